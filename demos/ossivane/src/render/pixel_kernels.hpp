@@ -1,0 +1,26 @@
+// Row kernels behind the pixel primitives: one plain version and, on x86-64, SSE2 and AVX2
+// versions that give exactly the same pixels. The primitives pick the best level once; tests
+// run every level against the plain one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ossivane::render::kernels {
+
+enum class Level { scalar, sse2, avx2 };
+
+// Whether this machine can run a level.
+bool level_supported(Level level);
+// The fastest supported level (decided once).
+Level best_level();
+
+// Blends red, green, blue with alpha a into n pixels by the blend rule.
+void blend_solid_row(Level level, std::uint32_t* dst, std::size_t n, std::uint32_t r,
+                     std::uint32_t g, std::uint32_t b, std::uint32_t a);
+
+// Blends n straight RGBA pixels (bytes red, green, blue, alpha) into n pixels, each by its
+// own alpha: 0 keeps the pixel, 255 stores the colour, anything else blends.
+void blend_rgba_row(Level level, std::uint32_t* dst, const std::uint8_t* rgba, std::size_t n);
+
+}  // namespace ossivane::render::kernels
