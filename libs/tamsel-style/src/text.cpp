@@ -174,3 +174,24 @@ std::string quoted_form(std::string_view text) {
 }
 
 }  // namespace tamsel::style::detail
+
+namespace tamsel::style::detail {
+
+std::vector<std::string_view> split_white_space(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0, i = 0;
+  while (i < text.size()) {
+    const Utf8Step s = decode_utf8_at(text, i);
+    if (s.valid && is_white_space(s.code_point)) {
+      if (i > start) out.push_back(text.substr(start, i - start));
+      i += s.length;
+      start = i;
+    } else {
+      i += s.length;
+    }
+  }
+  if (i > start) out.push_back(text.substr(start, i - start));
+  return out;
+}
+
+}  // namespace tamsel::style::detail

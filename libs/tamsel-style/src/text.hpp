@@ -34,3 +34,12 @@ std::string_view strip_quotes(std::string_view text);
 std::string quoted_form(std::string_view text);
 
 }  // namespace tamsel::style::detail
+
+#include <vector>
+
+namespace tamsel::style::detail {
+
+// The pieces between runs of White_Space, empty pieces dropped.
+std::vector<std::string_view> split_white_space(std::string_view text);
+
+}  // namespace tamsel::style::detail
