@@ -1,0 +1,1201 @@
+#include "scenes.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace art {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// The menu sheet's palette.
+const Col kNight = hex(0x0D0611);
+const Col kDusk = hex(0x2A1030);
+const Col kDeep = hex(0x07030C);
+const Col kViolet = hex(0x3B1650);
+const Col kPlum = hex(0x241027);
+const Col kWine = hex(0x4A1230);
+const Col kWineDark = hex(0x250718);
+const Col kRose = hex(0xFF9FC7);
+const Col kRoseMuted = hex(0xBC6D8D);
+const Col kEdge = hex(0xD96C9F);
+const Col kEdgeInner = hex(0x7E315F);
+const Col kGold = hex(0xF3BD73);
+const Col kChromeGold = hex(0xE8B36F);
+const Col kGem = hex(0xB741CF);
+const Col kGemCore = hex(0xFFE2F4);
+const Col kGlow = hex(0xFF76B4);
+const Col kMoon = hex(0xE8DFF2);
+const Col kLilac = hex(0xB9A6D8);
+const Col kText = hex(0xFFF1F7);
+
+bool has(std::string_view name, std::string_view word) { return name.find(word) != std::string_view::npos; }
+
+// ---------------------------------------------------------------------------------------------
+// Motifs shared by many scenes.
+
+void moon(Canvas& cv, float x, float y, float r, Col c, float crescent = 0) {
+  glow(cv, x, y, r * 2.2f, c, 0.22f);
+  glow(cv, x, y, r * 1.15f, c, 0.35f);
+  circle(cv, x, y, r, c, 1.5f);
+  // Faint maria.
+  circle(cv, x - r * 0.3f, y - r * 0.2f, r * 0.22f, with_alpha(kLilac, 0.35f), 6);
+  circle(cv, x + r * 0.25f, y + r * 0.3f, r * 0.16f, with_alpha(kLilac, 0.3f), 5);
+  if (crescent > 0) circle(cv, x - r * crescent, y - r * 0.15f, r * 0.95f, with_alpha(kNight, 0.97f), 2);
+}
+
+void night_sky(Canvas& cv, Rng& rng, Col top, Col mid, Col low, float star_band = 0.6f) {
+  vgradient(cv, {{0.0f, top}, {0.55f, mid}, {1.0f, low}});
+  stars(cv, {0, 0, float(cv.w), float(cv.h) * star_band}, 260, kMoon, rng);
+}
+
+// Pointed-arch opening: sd of a box topped by the intersection of two circles.
+float sd_arch(float x, float y, float cx, float top, float w, float h) {
+  float hw = w / 2;
+  float spring = top + hw * 1.1f;
+  float body = sd_box(x, y, cx, (spring + top + h) / 2, hw, (top + h - spring) / 2);
+  float r = w * 0.92f;
+  float left = sd_circle(x, y, cx + r - hw, spring, r);
+  float right = sd_circle(x, y, cx - r + hw, spring, r);
+  float tip = std::max(std::max(left, right), y - spring);
+  return std::min(body, tip);
+}
+
+void arch(Canvas& cv, float cx, float top, float w, float h, Col c, float soft = 1.2f, Mode m = Mode::Over) {
+  shape(cv, {cx - w / 2, top, cx + w / 2, top + h}, c, soft,
+        [&](float x, float y) { return sd_arch(x, y, cx, top, w, h); }, m);
+}
+
+void castle_skyline(Canvas& cv, Rng& rng, float base, float scale, Col c, Col window) {
+  const float w = float(cv.w);
+  // A low wall, then towers of varied heights with conical roofs.
+  rect(cv, -10, base - 60 * scale, w + 20, float(cv.h) - base + 60 * scale, c, 0, 1);
+  int towers = 7 + rng.pick(4);
+  for (int i = 0; i < towers; ++i) {
+    float x = w * (float(i) + rng.range(0.2f, 0.8f)) / float(towers);
+    float tw = rng.range(40, 90) * scale, th = rng.range(120, 320) * scale;
+    rect(cv, x - tw / 2, base - th, tw, th + 10, c, 0, 1);
+    float roof = tw * rng.range(1.0f, 1.8f);
+    polygon(cv, {x - tw * 0.62f, base - th + 2, x + tw * 0.62f, base - th + 2, x, base - th - roof}, c, 1);
+    // Battlements on some.
+    if (rng.uniform() < 0.4f) {
+      for (int k = 0; k < 4; ++k)
+        rect(cv, x - tw / 2 + float(k) * tw / 3.5f, base - th - 12 * scale, tw / 7, 14 * scale, c, 0, 1);
+    }
+    int lit = rng.pick(4);
+    for (int k = 0; k < lit; ++k) {
+      float wy = base - th * rng.range(0.25f, 0.8f);
+      float wx = x + rng.range(-0.25f, 0.25f) * tw;
+      rect(cv, wx - 3 * scale, wy, 6 * scale, 11 * scale, window, 2 * scale, 1);
+      glow(cv, wx, wy + 5 * scale, 14 * scale, window, 0.12f);
+    }
+  }
+}
+
+void balustrade(Canvas& cv, float top, Col stone, Col shade, float light) {
+  const float w = float(cv.w);
+  rect(cv, -10, top, w + 20, 34, stone, 3, 1);
+  haze(cv, top + 4, 6, kRose, 0.05f * light);
+  float rail_bottom = float(cv.h) - 90;
+  for (float x = 30; x < w; x += 86) {
+    // Vase-shaped balusters: ellipse over a neck.
+    ellipse(cv, x, top + 34 + (rail_bottom - top - 34) * 0.55f, 22, (rail_bottom - top) * 0.28f, shade, 1.2f);
+    rect(cv, x - 10, top + 30, 20, rail_bottom - top - 30, shade, 4, 1);
+  }
+  rect(cv, -10, rail_bottom, w + 20, float(cv.h) - rail_bottom + 10, stone, 0, 1);
+}
+
+struct FigureStyle {
+  bool long_hair = false, horns = false, crown = false, hat = false, wings = false, cloak = false;
+  float lean = 0;  // shoulders shifted by this fraction of the height
+};
+
+// A standing silhouette, feet at (cx, foot), with an optional rim of light.
+void figure(Canvas& cv, float cx, float foot, float h, FigureStyle st, Col body, Col rim, float rim_k = 1) {
+  auto draw = [&](float ox, float oy, Col c) {
+    float x = cx + ox, f = foot + oy, sx = x + st.lean * h;
+    float head_y = f - 0.9f * h, hr = 0.068f * h;
+    if (st.wings) {
+      polygon(cv, {sx, f - 0.72f * h, sx - 0.55f * h, f - 1.05f * h, sx - 0.42f * h, f - 0.7f * h,
+                   sx - 0.5f * h, f - 0.45f * h, sx - 0.05f * h, f - 0.55f * h}, c, 1.5f);
+      polygon(cv, {sx, f - 0.72f * h, sx + 0.55f * h, f - 1.05f * h, sx + 0.42f * h, f - 0.7f * h,
+                   sx + 0.5f * h, f - 0.45f * h, sx + 0.05f * h, f - 0.55f * h}, c, 1.5f);
+    }
+    if (st.long_hair) ellipse(cv, sx, head_y + 0.1f * h, 0.085f * h, 0.17f * h, c, 1.5f);
+    // Robe: shoulders, waist, flared hem.
+    float sh = st.cloak ? 0.2f : 0.15f, hem = st.cloak ? 0.3f : 0.2f;
+    polygon(cv, {sx - sh * h, f - 0.77f * h, sx + sh * h, f - 0.77f * h, x + 0.1f * h, f - 0.48f * h,
+                 x + hem * h, f, x - hem * h, f, x - 0.1f * h, f - 0.48f * h}, c, 1.5f);
+    ellipse(cv, sx - 0.12f * h, f - 0.74f * h, 0.06f * h, 0.045f * h, c, 1.5f);
+    ellipse(cv, sx + 0.12f * h, f - 0.74f * h, 0.06f * h, 0.045f * h, c, 1.5f);
+    rect(cv, sx - 0.03f * h, head_y, 0.06f * h, 0.16f * h, c, 0, 1.2f);
+    circle(cv, sx, head_y, hr, c, 1.5f);
+    if (st.horns) {
+      polygon(cv, {sx - 0.7f * hr, head_y - 0.5f * hr, sx - 0.25f * hr, head_y - 0.8f * hr, sx - 1.4f * hr,
+                   head_y - 2.6f * hr, sx - 1.2f * hr, head_y - 1.4f * hr}, c, 1.2f);
+      polygon(cv, {sx + 0.7f * hr, head_y - 0.5f * hr, sx + 0.25f * hr, head_y - 0.8f * hr, sx + 1.4f * hr,
+                   head_y - 2.6f * hr, sx + 1.2f * hr, head_y - 1.4f * hr}, c, 1.2f);
+    }
+    if (st.crown) {
+      polygon(cv, {sx - 0.8f * hr, head_y - 0.6f * hr, sx - 0.9f * hr, head_y - 1.7f * hr, sx - 0.45f * hr,
+                   head_y - 1.1f * hr, sx, head_y - 1.9f * hr, sx + 0.45f * hr, head_y - 1.1f * hr,
+                   sx + 0.9f * hr, head_y - 1.7f * hr, sx + 0.8f * hr, head_y - 0.6f * hr}, c, 1.2f);
+    }
+    if (st.hat) {
+      rect(cv, sx - 1.5f * hr, head_y - 0.85f * hr, 3 * hr, 0.3f * hr, c, 2, 1.2f);
+      rect(cv, sx - 0.85f * hr, head_y - 2.1f * hr, 1.7f * hr, 1.35f * hr, c, 2, 1.2f);
+    }
+  };
+  if (rim_k > 0) draw(-0.006f * h, -0.004f * h, with_alpha(rim, 0.9f * rim_k));
+  draw(0, 0, body);
+}
+
+void candle(Canvas& cv, float x, float y, float s) {
+  rect(cv, x - 5 * s, y, 10 * s, 34 * s, hex(0xE9D6C8), 2 * s, 1);
+  glow(cv, x, y - 8 * s, 42 * s, kGold, 0.35f);
+  ellipse(cv, x, y - 8 * s, 4 * s, 9 * s, hex(0xFFE3A8), 1.2f, Mode::Add);
+}
+
+void goblet(Canvas& cv, float x, float y, float s, Col c, Col shine) {
+  polygon(cv, {x - 26 * s, y - 60 * s, x + 26 * s, y - 60 * s, x + 18 * s, y - 30 * s, x + 4 * s, y - 22 * s,
+               x + 4 * s, y - 6 * s, x + 16 * s, y, x - 16 * s, y, x - 4 * s, y - 6 * s, x - 4 * s, y - 22 * s,
+               x - 18 * s, y - 30 * s},
+          c, 1.2f);
+  line(cv, x - 18 * s, y - 55 * s, x - 12 * s, y - 34 * s, 3 * s, with_alpha(shine, 0.6f), 1.2f, Mode::Add);
+  ellipse(cv, x, y - 58 * s, 24 * s, 4 * s, with_alpha(kWine, 0.9f), 1.2f);
+}
+
+// A circular seal: rings, a star and tick marks.
+void sigil(Canvas& cv, float cx, float cy, float r, Col c, float strength, Rng& rng) {
+  glow(cv, cx, cy, r * 1.2f, c, 0.25f * strength);
+  ring(cv, cx, cy, r, r * 0.035f, with_alpha(c, strength), 1.2f, Mode::Add);
+  ring(cv, cx, cy, r * 0.82f, r * 0.015f, with_alpha(c, 0.8f * strength), 1.2f, Mode::Add);
+  int points = 5 + rng.pick(4);
+  for (int i = 0; i < points; ++i) {
+    float a0 = 2 * kPi * float(i) / float(points) - kPi / 2;
+    float a1 = 2 * kPi * float(i + 2) / float(points) - kPi / 2;
+    line(cv, cx + std::cos(a0) * r * 0.8f, cy + std::sin(a0) * r * 0.8f, cx + std::cos(a1) * r * 0.8f,
+         cy + std::sin(a1) * r * 0.8f, r * 0.012f + 1, with_alpha(c, 0.7f * strength), 1.2f, Mode::Add);
+  }
+  for (int i = 0; i < 36; ++i) {
+    float a = 2 * kPi * float(i) / 36;
+    float l = i % 3 == 0 ? 0.1f : 0.05f;
+    line(cv, cx + std::cos(a) * r * 0.86f, cy + std::sin(a) * r * 0.86f, cx + std::cos(a) * r * (0.86f + l),
+         cy + std::sin(a) * r * (0.86f + l), r * 0.01f + 1, with_alpha(c, 0.6f * strength), 1, Mode::Add);
+  }
+  circle(cv, cx, cy, r * 0.12f, with_alpha(c, 0.7f * strength), 2, Mode::Add);
+}
+
+void bell(Canvas& cv, float cx, float top, float s, Col c, Col light) {
+  glow(cv, cx, top + 140 * s, 220 * s, light, 0.25f);
+  rect(cv, cx - 8 * s, top - 30 * s, 16 * s, 40 * s, c, 3, 1);
+  polygon(cv, {cx - 60 * s, top + 20 * s, cx + 60 * s, top + 20 * s, cx + 80 * s, top + 140 * s,
+               cx + 130 * s, top + 220 * s, cx - 130 * s, top + 220 * s, cx - 80 * s, top + 140 * s},
+          c, 1.5f);
+  ellipse(cv, cx, top + 24 * s, 60 * s, 30 * s, c, 1.5f);
+  ellipse(cv, cx, top + 220 * s, 130 * s, 16 * s, scale(c, 0.7f), 1.5f);
+  circle(cv, cx, top + 238 * s, 20 * s, c, 1.5f);
+  line(cv, cx - 70 * s, top + 60 * s, cx - 100 * s, top + 200 * s, 6 * s, with_alpha(light, 0.35f), 4, Mode::Add);
+}
+
+void open_book(Canvas& cv, float cx, float cy, float s, Col page, Col ink) {
+  polygon(cv, {cx, cy, cx - 230 * s, cy - 30 * s, cx - 240 * s, cy + 110 * s, cx, cy + 140 * s}, page, 1.2f);
+  polygon(cv, {cx, cy, cx + 230 * s, cy - 30 * s, cx + 240 * s, cy + 110 * s, cx, cy + 140 * s},
+          scale(page, 0.9f), 1.2f);
+  for (int i = 0; i < 7; ++i) {
+    float t = float(i) / 7;
+    line(cv, cx - 200 * s, cy - 5 * s + 115 * s * t, cx - 30 * s, cy + 14 * s + 115 * s * t, 3 * s, ink, 1);
+    line(cv, cx + 30 * s, cy + 14 * s + 115 * s * t, cx + 200 * s - 60 * s * float(i % 2), cy - 5 * s + 115 * s * t,
+         3 * s, ink, 1);
+  }
+  line(cv, cx, cy, cx, cy + 140 * s, 3 * s, scale(ink, 0.6f), 1);
+}
+
+void mirror(Canvas& cv, float cx, float cy, float rx, float ry, Col frame, Col glass) {
+  glow_ellipse(cv, cx, cy, rx * 1.3f, ry * 1.2f, glass, 0.25f);
+  ellipse(cv, cx, cy, rx + 22, ry + 22, frame, 1.5f);
+  ellipse(cv, cx, cy, rx, ry, glass, 1.5f);
+  glow_ellipse(cv, cx - rx * 0.25f, cy - ry * 0.3f, rx * 0.4f, ry * 0.4f, kText, 0.18f);
+  line(cv, cx - rx * 0.5f, cy - ry * 0.2f, cx - rx * 0.1f, cy - ry * 0.7f, 10, with_alpha(kText, 0.25f), 8,
+       Mode::Add);
+}
+
+void double_door(Canvas& cv, float cx, float bottom, float w, float h, float open, Col frame, Col light) {
+  arch(cv, cx, bottom - h - 40, w + 80, h + 40, frame);
+  arch(cv, cx, bottom - h, w, h, light);
+  glow_ellipse(cv, cx, bottom - h * 0.4f, w * 0.9f, h * 0.6f, light, 0.35f * (0.3f + open));
+  float leaf = w / 2 * (1 - open);
+  rect(cv, cx - w / 2, bottom - h * 0.82f, leaf, h * 0.82f, scale(frame, 0.8f), 0, 1);
+  rect(cv, cx + w / 2 - leaf, bottom - h * 0.82f, leaf, h * 0.82f, scale(frame, 0.8f), 0, 1);
+  // Light spilling onto the floor.
+  polygon(cv, {cx - w / 2 * open, bottom, cx + w / 2 * open, bottom, cx + w * 1.6f * open + 20, float(cv.h),
+               cx - w * 1.6f * open - 20, float(cv.h)},
+          with_alpha(light, 0.35f), 30, Mode::Add);
+}
+
+void canopy_bed(Canvas& cv, float x, float floor, float w, Col wood, Col cloth, Col light) {
+  float top = floor - 620;
+  rect(cv, x, top, 22, 620, wood, 4, 1);
+  rect(cv, x + w - 22, top, 22, 620, wood, 4, 1);
+  rect(cv, x - 20, top - 30, w + 40, 40, wood, 6, 1);
+  // Draped canopy.
+  polygon(cv, {x - 10, top + 5, x + w + 10, top + 5, x + w - 40, top + 150, x + w * 0.5f, top + 90, x + 40, top + 150},
+          cloth, 2);
+  polygon(cv, {x + 10, top + 10, x + 90, top + 10, x + 60, floor - 260, x + 5, floor - 200}, scale(cloth, 0.8f), 3);
+  polygon(cv, {x + w - 10, top + 10, x + w - 90, top + 10, x + w - 60, floor - 260, x + w - 5, floor - 200},
+          scale(cloth, 0.8f), 3);
+  rect(cv, x - 10, floor - 210, w + 20, 120, scale(cloth, 1.1f), 18, 1.5f);
+  rect(cv, x + 40, floor - 250, 200, 60, mix(cloth, kText, 0.3f), 26, 2);
+  rect(cv, x - 20, floor - 95, w + 40, 95, wood, 6, 1);
+  haze(cv, floor - 205, 6, light, 0.04f);
+}
+
+void flower(Canvas& cv, float cx, float cy, float r, Col petal, Col heart, int petals, float turn) {
+  for (int i = 0; i < petals; ++i) {
+    float a = turn + 2 * kPi * float(i) / float(petals);
+    circle(cv, cx + std::cos(a) * r * 0.55f, cy + std::sin(a) * r * 0.55f, r * 0.55f,
+           mix(petal, kDeep, 0.12f * float(i % 2)), 1.5f);
+  }
+  circle(cv, cx, cy, r * 0.28f, heart, 1.5f);
+  glow(cv, cx, cy, r * 0.6f, petal, 0.12f);
+}
+
+void eye(Canvas& cv, float cx, float cy, float w, Col white, Col iris, Col rim, float look) {
+  float h = w * 0.42f;
+  float r = (w * w / 4 + h * h / 4) / h;
+  auto sd = [&](float x, float y) {
+    return std::max(sd_circle(x, y, cx, cy + r - h / 2, r), sd_circle(x, y, cx, cy - r + h / 2, r));
+  };
+  glow_ellipse(cv, cx, cy, w * 0.6f, h, rim, 0.2f);
+  shape(cv, {cx - w / 2 - 6, cy - h / 2 - 6, cx + w / 2 + 6, cy + h / 2 + 6}, rim, 2,
+        [&](float x, float y) { return sd(x, y) - 6; });
+  shape(cv, {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2}, white, 1.5f, sd);
+  float ix = cx + look * w * 0.15f;
+  shape(cv, {ix - h * 0.45f, cy - h * 0.45f, ix + h * 0.45f, cy + h * 0.45f}, iris, 1.5f,
+        [&](float x, float y) { return std::max(sd_circle(x, y, ix, cy, h * 0.4f), sd(x, y)); });
+  circle(cv, ix, cy, h * 0.17f, kDeep, 1.5f);
+  circle(cv, ix - h * 0.12f, cy - h * 0.12f, h * 0.07f, kText, 1.2f);
+}
+
+void cloud(Canvas& cv, float cx, float cy, float s, Col c, Rng& rng) {
+  int n = 6 + rng.pick(3);
+  for (int i = 0; i < n; ++i) {
+    float t = float(i) / float(n - 1) - 0.5f;
+    float r = s * (0.28f + 0.2f * (1 - std::abs(t) * 2)) * rng.range(0.85f, 1.15f);
+    circle(cv, cx + t * s * 1.6f, cy - r * 0.5f, r, c, 3);
+  }
+  rect(cv, cx - s * 0.95f, cy - s * 0.12f, s * 1.9f, s * 0.2f, c, s * 0.1f, 3);
+}
+
+// A curl of smoke rising from (x, y).
+void smoke(Canvas& cv, float x, float y, float height, Col c, Rng& rng) {
+  float phase = rng.range(0, 6.28f), amp = rng.range(40, 90);
+  for (int i = 0; i < 60; ++i) {
+    float t = float(i) / 60;
+    float px = x + std::sin(phase + t * 7) * amp * t + t * 60;
+    float py = y - t * height;
+    glow(cv, px, py, 14 + 90 * t, c, 0.09f * (1 - t));
+  }
+}
+
+// Sharp floating fragments with a lit edge.
+void shards(Canvas& cv, Rng& rng, int count, Box b, Col c, Col edge) {
+  for (int i = 0; i < count; ++i) {
+    float x = rng.range(b.x0, b.x1), y = rng.range(b.y0, b.y1), s = rng.range(20, 90);
+    float a = rng.range(0, 6.28f);
+    std::vector<float> p;
+    for (int k = 0; k < 3; ++k) {
+      float ak = a + float(k) * 2.1f + rng.range(-0.4f, 0.4f);
+      float rk = s * rng.range(0.6f, 1.2f);
+      p.push_back(x + std::cos(ak) * rk);
+      p.push_back(y + std::sin(ak) * rk * 1.4f);
+    }
+    polygon(cv, p, c, 1.2f);
+    line(cv, p[0], p[1], p[2], p[3], 2, with_alpha(edge, 0.8f), 1.2f, Mode::Add);
+    glow(cv, x, y, s * 0.8f, edge, 0.06f);
+  }
+}
+
+// A small glowing winged orb.
+void wisp(Canvas& cv, float x, float y, float s, Col c) {
+  glow(cv, x, y, 60 * s, c, 0.5f);
+  ellipse(cv, x - 26 * s, y - 10 * s, 26 * s, 12 * s, with_alpha(kText, 0.5f), 3, Mode::Add);
+  ellipse(cv, x + 26 * s, y - 10 * s, 26 * s, 12 * s, with_alpha(kText, 0.5f), 3, Mode::Add);
+  circle(cv, x, y, 16 * s, kText, 2);
+  glow(cv, x, y, 20 * s, kText, 0.4f);
+}
+
+void pillar(Canvas& cv, float x, float top, float bottom, float w, Col c, Col lit) {
+  rect(cv, x - w / 2, top, w, bottom - top, c, 0, 1);
+  rect(cv, x - w / 2 - w * 0.18f, top, w * 1.36f, w * 0.3f, scale(c, 1.25f), 2, 1);
+  rect(cv, x - w / 2 - w * 0.18f, bottom - w * 0.3f, w * 1.36f, w * 0.3f, scale(c, 1.25f), 2, 1);
+  rect(cv, x - w / 2 + w * 0.1f, top + w * 0.3f, w * 0.12f, bottom - top - w * 0.6f, with_alpha(lit, 0.25f), 0, 4,
+       Mode::Add);
+}
+
+void banner(Canvas& cv, float x, float top, float w, float h, Col c, Col trim) {
+  polygon(cv, {x, top, x + w, top, x + w, top + h, x + w / 2, top + h - w * 0.35f, x, top + h}, c, 1.2f);
+  line(cv, x - 10, top, x + w + 10, top, 8, trim, 1);
+  circle(cv, x + w / 2, top + h * 0.4f, w * 0.2f, with_alpha(trim, 0.8f), 1.5f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Room backgrounds.
+
+void room_castle_balcony(Canvas& cv, Rng& rng) {
+  night_sky(cv, rng, hex(0x0A0D26), hex(0x21123A), hex(0x4A1E48));
+  glow(cv, 960, 900, 700, kWine, 0.35f);
+  moon(cv, 1470, 230, 95, kMoon);
+  circle(cv, 1690, 330, 40, kLilac, 1.5f);
+  glow(cv, 1690, 330, 80, kLilac, 0.2f);
+  for (int i = 0; i < 3; ++i) cloud(cv, rng.range(200, 1700), rng.range(300, 460), rng.range(160, 260), with_alpha(hex(0x2E1740), 0.6f), rng);
+  castle_skyline(cv, rng, 760, 0.8f, hex(0x160B22), kGold);
+  haze(cv, 720, 60, kRose, 0.08f);
+  balustrade(cv, 760, hex(0x120A1C), hex(0x0C0714), 1);
+  // Framing arches.
+  rect(cv, 0, 0, 170, 1080, hex(0x0A0612), 0, 1);
+  rect(cv, 1750, 0, 170, 1080, hex(0x0A0612), 0, 1);
+  shape(cv, {0, 0, 1920, 200}, hex(0x0A0612), 2, [](float x, float y) {
+    return -std::max(sd_circle(x, y, 960, 1400, 1560), -(y - 60.0f));
+  });
+  motes(cv, {200, 100, 1700, 900}, 40, kRose, rng);
+  vignette(cv, 0.55f);
+}
+
+void room_castle_bedroom(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x1C1024)}, {0.7f, hex(0x2A1533)}, {1.0f, hex(0x140A18)}});
+  // Wall panels.
+  for (int i = 0; i < 8; ++i) rect(cv, 80 + i * 230.0f, 120, 190, 600, with_alpha(hex(0x301A3A), 0.7f), 6, 2);
+  // Window with the night outside.
+  arch(cv, 1500, 170, 420, 650, hex(0x3A2046));
+  arch(cv, 1500, 190, 380, 620, hex(0x1A1540));
+  shape(cv, {1310, 190, 1690, 810}, hex(0x2E1A55), 2,
+        [](float x, float y) { return std::max(sd_arch(x, y, 1500, 190, 380, 620), 560.0f - y); });
+  moon(cv, 1560, 360, 58, kMoon);
+  stars(cv, {1320, 200, 1680, 600}, 30, kMoon, rng);
+  line(cv, 1500, 200, 1500, 810, 10, hex(0x3A2046), 1);
+  line(cv, 1310, 520, 1690, 520, 10, hex(0x3A2046), 1);
+  // Moonlight across the floor.
+  polygon(cv, {1320, 810, 1690, 810, 1500, 1080, 720, 1080}, with_alpha(kLilac, 0.12f), 40, Mode::Add);
+  rect(cv, 0, 840, 1920, 240, hex(0x170C1B), 0, 1);
+  polygon(cv, {1330, 840, 1680, 840, 1450, 1080, 760, 1080}, with_alpha(kLilac, 0.1f), 40, Mode::Add);
+  // Curtains.
+  polygon(cv, {1260, 120, 1360, 120, 1330, 500, 1300, 880, 1230, 880}, hex(0x4A1230), 3);
+  polygon(cv, {1640, 120, 1740, 120, 1770, 880, 1700, 880, 1670, 500}, hex(0x4A1230), 3);
+  rect(cv, 1220, 100, 560, 30, kChromeGold, 8, 1);
+  canopy_bed(cv, 150, 900, 720, hex(0x1E0F1E), hex(0x5A1E40), kRose);
+  candle(cv, 980, 760, 1.2f);
+  rect(cv, 930, 800, 100, 100, hex(0x1E0F1E), 4, 1);
+  glow(cv, 980, 760, 240, kGold, 0.12f);
+  motes(cv, {900, 200, 1700, 900}, 30, kLilac, rng);
+  vignette(cv, 0.6f);
+}
+
+void room_city_gate(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x1A0B2E)}, {0.45f, hex(0x5A1E4A)}, {0.62f, hex(0xC8607A)}, {0.7f, hex(0x6A2448)}, {1.0f, hex(0x1A0A16)}});
+  glow(cv, 960, 660, 420, kGold, 0.45f);
+  stars(cv, {0, 0, 1920, 320}, 120, kMoon, rng);
+  for (int i = 0; i < 4; ++i) cloud(cv, rng.range(100, 1800), rng.range(180, 420), rng.range(180, 300), with_alpha(hex(0x3A1440), 0.55f), rng);
+  castle_skyline(cv, rng, 700, 0.6f, hex(0x2A1030), kGold);
+  // The wall and its great gate.
+  const Col wall = hex(0x160A1A);
+  rect(cv, 0, 430, 1920, 650, wall, 0, 1);
+  for (float x = 0; x < 1920; x += 70) rect(cv, x, 405, 40, 30, wall, 0, 1);
+  for (float tx : {560.0f, 1360.0f}) {
+    rect(cv, tx - 110, 240, 220, 840, hex(0x120816), 0, 1);
+    for (int k = 0; k < 4; ++k) rect(cv, tx - 110 + float(k) * 60, 215, 40, 30, hex(0x120816), 0, 1);
+    rect(cv, tx - 10, 330, 20, 44, kGold, 10, 1);
+    glow(cv, tx, 352, 40, kGold, 0.3f);
+    banner(cv, tx - 45, 420, 90, 220, hex(0x6A1838), kChromeGold);
+  }
+  arch(cv, 960, 420, 420, 660, hex(0x0C0510));
+  arch(cv, 960, 470, 340, 610, hex(0xF0A070));
+  glow_ellipse(cv, 960, 860, 300, 260, kGold, 0.5f);
+  // Portcullis.
+  for (float x = 800; x <= 1120; x += 40) line(cv, x, 470, x, 720, 8, hex(0x1A0C14), 1);
+  for (float y = 520; y <= 720; y += 50) line(cv, 790, y, 1130, y, 6, hex(0x1A0C14), 1);
+  // The road.
+  polygon(cv, {880, 1080 - 2, 1040, 1078, 1600, 1080, 320, 1080}, hex(0x2A1418), 1);
+  polygon(cv, {800, 1080, 1120, 1080, 1060, 900, 860, 900}, with_alpha(kGold, 0.18f), 20, Mode::Add);
+  // Lanterns.
+  for (float lx : {300.0f, 760.0f, 1160.0f, 1620.0f}) {
+    line(cv, lx, 820, lx, 1080, 10, hex(0x0C0508), 1);
+    circle(cv, lx, 810, 14, hex(0xFFD8A0), 1.5f);
+    glow(cv, lx, 810, 60, kGold, 0.35f);
+  }
+  motes(cv, {400, 500, 1500, 1000}, 30, kGold, rng);
+  vignette(cv, 0.5f);
+}
+
+void room_earth_buffet(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x2A1418)}, {0.6f, hex(0x4A2424)}, {1.0f, hex(0x1A0C0E)}});
+  // Arched alcoves on the back wall.
+  for (int i = 0; i < 5; ++i) {
+    float cx = 200 + float(i) * 380;
+    arch(cv, cx, 150, 240, 520, hex(0x5C2C2C));
+    arch(cv, cx, 175, 200, 495, hex(0x22100F));
+    glow(cv, cx, 420, 130, kGold, 0.08f);
+  }
+  // Chandelier.
+  line(cv, 960, 0, 960, 160, 6, hex(0x120808), 1);
+  ellipse(cv, 960, 180, 230, 26, hex(0x2A1410), 1.5f);
+  for (int i = 0; i < 7; ++i) candle(cv, 760 + float(i) * 66, 130, 0.8f);
+  glow(cv, 960, 180, 480, kGold, 0.22f);
+  // The long table.
+  polygon(cv, {60, 700, 1860, 700, 1920, 840, 0, 840}, hex(0xE4C6B8), 1.2f);
+  polygon(cv, {0, 840, 1920, 840, 1920, 1080, 0, 1080}, hex(0x5A1E30), 1.2f);
+  for (float x = 0; x < 1920; x += 120) line(cv, x, 850, x + 30, 1080, 20, with_alpha(kDeep, 0.18f), 16);
+  haze(cv, 770, 40, kGold, 0.1f);
+  for (int i = 0; i < 8; ++i) {
+    float x = 170 + float(i) * 225;
+    ellipse(cv, x, 770, 70, 18, hex(0xF6EAE0), 1.2f);
+    ellipse(cv, x, 770, 48, 11, hex(0xC88A5A), 1.2f);
+    if (i % 2 == 0) candle(cv, x + 100, 690, 1);
+    else goblet(cv, x + 100, 760, 1, hex(0x7A2A40), kRose);
+  }
+  // Fruit mounds and a cake.
+  for (int i = 0; i < 10; ++i) circle(cv, 890 + rng.range(0, 140), 730 + rng.range(-10, 10), rng.range(12, 22), mix(kWine, kRose, rng.uniform()), 1.5f);
+  motes(cv, {100, 100, 1800, 700}, 40, kGold, rng);
+  vignette(cv, 0.55f);
+}
+
+void room_throne_room(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x260A14)}, {0.6f, hex(0x3A0F22)}, {1.0f, hex(0x12050C)}});
+  // A round window high above the throne.
+  circle(cv, 960, 200, 150, hex(0x4A1830), 2);
+  circle(cv, 960, 200, 130, hex(0xF2B0C8), 2);
+  for (int i = 0; i < 8; ++i) {
+    float a = kPi * float(i) / 4;
+    line(cv, 960 - std::cos(a) * 130, 200 - std::sin(a) * 130, 960 + std::cos(a) * 130, 200 + std::sin(a) * 130, 8, hex(0x4A1830), 1);
+  }
+  rays(cv, 960, 200, kPi * 0.3f, kPi * 0.7f, 9, 1100, kRose, 0.25f, rng);
+  // Receding pillars.
+  for (int i = 0; i < 4; ++i) {
+    float s = 1 - float(i) * 0.2f;
+    float off = 180 + float(i) * 150;
+    float top = 80 + float(i) * 60, bottom = 1000 - float(i) * 80;
+    pillar(cv, 960 - off - 160 * s, top, bottom, 90 * s, mix(hex(0x3D1224), kDeep, float(i) * 0.12f), kRose);
+    pillar(cv, 960 + off + 160 * s, top, bottom, 90 * s, mix(hex(0x3D1224), kDeep, float(i) * 0.12f), kRose);
+  }
+  banner(cv, 560, 260, 110, 380, hex(0x6A1838), kChromeGold);
+  banner(cv, 1250, 260, 110, 380, hex(0x6A1838), kChromeGold);
+  // The carpet and the dais.
+  polygon(cv, {900, 720, 1020, 720, 1260, 1080, 660, 1080}, hex(0x8A1E3C), 1.5f);
+  line(cv, 900, 720, 660, 1080, 6, kChromeGold, 1);
+  line(cv, 1020, 720, 1260, 1080, 6, kChromeGold, 1);
+  rect(cv, 645, 645, 630, 90, hex(0x571C33), 4, 1);
+  rect(cv, 700, 610, 520, 40, hex(0x6B2140), 4, 1);
+  // The throne.
+  glow(cv, 960, 470, 260, kGold, 0.35f);
+  polygon(cv, {820, 610, 1100, 610, 1080, 360, 1010, 300, 960, 210, 910, 300, 840, 360}, hex(0x7D2A4C), 1.5f);
+  polygon(cv, {860, 600, 1060, 600, 1045, 380, 960, 290, 875, 380}, hex(0x3A0F22), 1.5f);
+  rect(cv, 800, 520, 60, 100, kChromeGold, 6, 1);
+  rect(cv, 1060, 520, 60, 100, kChromeGold, 6, 1);
+  circle(cv, 960, 330, 16, kGem, 1.5f);
+  glow(cv, 960, 330, 40, kGemCore, 0.35f);
+  motes(cv, {500, 150, 1420, 900}, 50, kRose, rng);
+  vignette(cv, 0.55f);
+}
+
+void room_void(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x070310)}, {0.5f, hex(0x0E0719)}, {1.0f, hex(0x150A22)}});
+  for (int i = 0; i < 6; ++i) {
+    Col c = i % 3 == 0 ? kGem : (i % 3 == 1 ? kWine : kViolet);
+    glow_ellipse(cv, rng.range(200, 1700), rng.range(150, 900), rng.range(250, 500), rng.range(120, 260), c, rng.range(0.2f, 0.45f));
+  }
+  stars(cv, {0, 0, 1920, 1080}, 420, kMoon, rng);
+  // A distant ring gate.
+  ring(cv, 1380, 420, 170, 10, with_alpha(kRose, 0.8f), 2, Mode::Add);
+  glow(cv, 1380, 420, 160, kGlow, 0.25f);
+  ring(cv, 1380, 420, 130, 3, with_alpha(kGold, 0.5f), 1.5f, Mode::Add);
+  // Floating islands of rock.
+  for (int i = 0; i < 4; ++i) {
+    float x = rng.range(200, 1700), y = rng.range(500, 950), s = rng.range(60, 160);
+    polygon(cv, {x - s, y, x + s, y, x + s * 0.4f, y + s * 0.9f, x - s * 0.2f, y + s * 1.3f}, hex(0x120A1A), 1.5f);
+    ellipse(cv, x, y, s, s * 0.12f, hex(0x2A1838), 1.5f);
+    haze(cv, y, 2, kRose, 0.0f);
+  }
+  shards(cv, rng, 14, {100, 100, 1800, 1000}, hex(0x1A0E26), kRose);
+  vignette(cv, 0.6f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Title moods and the key art.
+
+void title_garden(Canvas& cv, Rng& rng) {
+  night_sky(cv, rng, hex(0x0D0611), hex(0x2A1040), hex(0x4A1E48));
+  moon(cv, 1500, 230, 110, kMoon);
+  // Hedge arches receding.
+  for (int i = 0; i < 3; ++i) {
+    float s = 1 - float(i) * 0.25f;
+    Col c = mix(hex(0x0E1218), hex(0x22142E), float(i) * 0.35f);
+    for (float cx : {380.0f, 1540.0f}) {
+      float x = 960 + (cx - 960) * s;
+      arch(cv, x, 300 + float(i) * 80, 420 * s, 780, c);
+      arch(cv, x, 360 + float(i) * 80, 280 * s, 720, mix(hex(0x2A1040), hex(0x4A1E48), 0.5f));
+    }
+  }
+  skyline(cv, hex(0x0A0E12), [](float x) { return 820 + 30 * std::sin(x * 0.01f) + 18 * std::sin(x * 0.037f); });
+  // Glowing flowers along the path.
+  for (int i = 0; i < 36; ++i) {
+    float x = rng.range(0, 1920), y = rng.range(840, 1060);
+    float r = rng.range(10, 26) * (y / 900);
+    line(cv, x, y, x + rng.range(-6, 6), y + 60, 3, hex(0x0A1A14), 1);
+    flower(cv, x, y, r, rng.uniform() < 0.5f ? kRose : kGold, hex(0xFFE2F4), 5, rng.range(0, 6));
+  }
+  motes(cv, {0, 300, 1920, 1000}, 70, kGold, rng);
+  vignette(cv, 0.5f);
+}
+
+void title_candy(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x3A1650)}, {0.5f, hex(0x9A4A86)}, {1.0f, hex(0xF0A8C8)}});
+  for (int i = 0; i < 5; ++i) cloud(cv, rng.range(100, 1800), rng.range(200, 800), rng.range(200, 340), with_alpha(hex(0xFFD6E8), 0.35f), rng);
+  // Spiral sweets.
+  for (int i = 0; i < 7; ++i) {
+    float cx = rng.range(150, 1770), cy = rng.range(180, 900), r = rng.range(50, 130);
+    line(cv, cx, cy, cx + rng.range(-30, 30), cy + r * 3, 10, hex(0xFFF1F7), 1.5f);
+    circle(cv, cx, cy, r, kRose, 1.5f);
+    for (int k = 0; k < 3; ++k) ring(cv, cx, cy, r * (0.25f + 0.25f * float(k)), r * 0.1f, hex(0xFFF1F7), 1.5f);
+    glow(cv, cx - r * 0.3f, cy - r * 0.3f, r * 0.4f, kText, 0.25f);
+  }
+  // Glossy orbs.
+  for (int i = 0; i < 30; ++i) {
+    float x = rng.range(0, 1920), y = rng.range(0, 1080), r = rng.range(8, 34);
+    Col c = mix(kGold, kRose, rng.uniform());
+    circle(cv, x, y, r, with_alpha(c, 0.8f), 1.5f);
+    circle(cv, x - r * 0.35f, y - r * 0.35f, r * 0.25f, with_alpha(kText, 0.8f), 1.5f);
+  }
+  vignette(cv, 0.35f);
+}
+
+void title_glitch(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x10061C)}, {0.5f, hex(0x2A1040)}, {1.0f, hex(0x0D0611)}});
+  sigil(cv, 960, 540, 320, kRose, 1, rng);
+  figure(cv, 960, 1000, 620, {.long_hair = true, .cloak = true}, hex(0x0A0410), kGlow);
+  // Slip whole bands of rows sideways and split their colour.
+  std::vector<Col> row(std::size_t(cv.w));
+  for (int b = 0; b < 28; ++b) {
+    int y0 = rng.pick(cv.h), hh = 4 + rng.pick(50);
+    int shift = int(rng.range(-120, 120));
+    for (int y = y0; y < std::min(cv.h, y0 + hh); ++y) {
+      for (int x = 0; x < cv.w; ++x) row[std::size_t(x)] = cv.at(((x - shift) % cv.w + cv.w) % cv.w, y);
+      for (int x = 0; x < cv.w; ++x) {
+        Col c = row[std::size_t(x)];
+        c.r = row[std::size_t(std::min(cv.w - 1, x + 8))].r;
+        c.b = row[std::size_t(std::max(0, x - 8))].b;
+        cv.at(x, y) = c;
+      }
+    }
+  }
+  for (int y = 0; y < cv.h; y += 3) {
+    for (int x = 0; x < cv.w; ++x) {
+      Col& p = cv.at(x, y);
+      p = scale(p, 0.78f);
+    }
+  }
+  for (int i = 0; i < 40; ++i) rect(cv, rng.range(0, 1900), rng.range(0, 1070), rng.range(20, 200), rng.range(2, 8), with_alpha(i % 2 ? kGlow : kLilac, 0.5f), 0, 0.6f, Mode::Add);
+  vignette(cv, 0.5f);
+}
+
+void title_surreal_poppy(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x1A0A2A)}, {0.6f, hex(0x6A2040)}, {1.0f, hex(0x2A0A18)}});
+  moon(cv, 420, 260, 130, hex(0xF6D8C0));
+  skyline(cv, hex(0x1C0A1A), [](float x) { return 760 + 40 * std::sin(x * 0.004f + 1) + 20 * std::sin(x * 0.013f); });
+  for (int i = 0; i < 6; ++i) {
+    float x = rng.range(200, 1800), top = rng.range(200, 700), r = rng.range(90, 220);
+    float bend = rng.range(-120, 120);
+    for (int k = 0; k < 20; ++k) {
+      float t0 = float(k) / 20, t1 = float(k + 1) / 20;
+      auto px = [&](float t) { return x + bend * t * t; };
+      line(cv, px(t0), top + (1080 - top) * t0, px(t1), top + (1080 - top) * t1, 14, hex(0x14200F), 1.5f);
+    }
+    flower(cv, x, top, r, hex(0xD0304A), hex(0x1A0610), 4, rng.range(0, 1.5f));
+    glow(cv, x, top, r * 1.4f, kGlow, 0.12f);
+  }
+  motes(cv, {0, 0, 1920, 1080}, 50, kRose, rng);
+  vignette(cv, 0.5f);
+}
+
+void title_surreal_eyes(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x120822)}, {0.55f, hex(0x3A1650)}, {1.0f, hex(0x1A0A1E)}});
+  for (int i = 0; i < 5; ++i) cloud(cv, rng.range(100, 1800), rng.range(300, 900), rng.range(200, 360), with_alpha(hex(0x4A2660), 0.6f), rng);
+  eye(cv, 960, 430, 640, hex(0xF0E4F4), kGem, hex(0x1A0A22), 0.2f);
+  for (int i = 0; i < 9; ++i) {
+    float x = rng.range(100, 1820), y = rng.range(100, 1000);
+    if (std::abs(x - 960) < 420 && std::abs(y - 430) < 220) continue;
+    eye(cv, x, y, rng.range(90, 200), hex(0xE8DCEC), mix(kGold, kRose, rng.uniform()), hex(0x1A0A22), rng.range(-1, 1));
+  }
+  motes(cv, {0, 0, 1920, 1080}, 40, kLilac, rng);
+  vignette(cv, 0.55f);
+}
+
+void title_violet_blinds(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x1A0C28)}, {1.0f, hex(0x2A1038)}});
+  // Slanted bars of light from the blinds.
+  paint(cv, {0, 0, 1920, 1080}, hex(0xD8A0F0), Mode::Add, [](float x, float y) {
+    float u = x * 0.5f + y;
+    float band = std::fmod(u, 90.0f);
+    float k = smoothstep(0, 6, band) * (1 - smoothstep(46, 52, band));
+    float region = smoothstep(200, 700, x) * (1 - smoothstep(1500, 1900, x)) * (1 - smoothstep(600, 1080, y) * 0.6f);
+    return 0.16f * k * region;
+  });
+  // The window and its blinds.
+  rect(cv, 60, 140, 420, 560, hex(0x3A2050), 6, 1);
+  for (float y = 150; y < 690; y += 28) rect(cv, 70, y, 400, 18, hex(0xE0B8F0), 3, 1);
+  glow(cv, 270, 420, 300, hex(0xD8A0F0), 0.25f);
+  // A chair and a plant in silhouette.
+  polygon(cv, {1200, 1080, 1220, 700, 1420, 700, 1440, 1080, 1400, 1080, 1390, 860, 1250, 860, 1240, 1080}, hex(0x0E0616), 1.5f);
+  rect(cv, 1180, 820, 280, 50, hex(0x0E0616), 10, 1.5f);
+  rect(cv, 1660, 880, 120, 200, hex(0x0E0616), 10, 1.5f);
+  for (int i = 0; i < 9; ++i) {
+    float a = -kPi / 2 + rng.range(-1.1f, 1.1f);
+    float l = rng.range(140, 300);
+    ellipse(cv, 1720 + std::cos(a) * l / 2, 880 + std::sin(a) * l / 2, 18, l / 2, hex(0x0E0616), 1.5f);
+  }
+  rect(cv, 0, 1000, 1920, 80, hex(0x0C0612), 0, 1);
+  motes(cv, {300, 100, 1500, 900}, 50, hex(0xE0C0F0), rng);
+  vignette(cv, 0.5f);
+}
+
+void title_house_cloud(Canvas& cv, Rng& rng) {
+  night_sky(cv, rng, hex(0x0D0820), hex(0x2A1448), hex(0x5A2A5A), 1.0f);
+  moon(cv, 1600, 200, 70, kMoon, 0.45f);
+  for (int i = 0; i < 5; ++i) cloud(cv, rng.range(0, 1920), rng.range(700, 1050), rng.range(260, 420), with_alpha(hex(0x3A2050), 0.7f), rng);
+  cloud(cv, 900, 760, 520, hex(0xE6D0EA), rng);
+  cloud(cv, 900, 790, 480, hex(0xC8A8D8), rng);
+  // The house.
+  const Col wall = hex(0x3A1A40), roof = hex(0x6A2448);
+  rect(cv, 740, 470, 320, 240, wall, 4, 1);
+  polygon(cv, {710, 480, 1090, 480, 900, 320}, roof, 1.5f);
+  rect(cv, 980, 340, 36, 90, wall, 2, 1);
+  smoke(cv, 998, 330, 260, kLilac, rng);
+  rect(cv, 880, 600, 60, 110, hex(0x1A0A1E), 6, 1);
+  for (float wx : {790.0f, 990.0f}) {
+    rect(cv, wx - 30, 530, 60, 54, hex(0xFFD8A0), 4, 1);
+    glow(cv, wx, 557, 60, kGold, 0.4f);
+    line(cv, wx, 530, wx, 584, 4, wall, 1);
+  }
+  // A ladder dangling from the cloud.
+  line(cv, 1180, 800, 1200, 1080, 6, hex(0x2A1420), 1);
+  line(cv, 1230, 800, 1250, 1080, 6, hex(0x2A1420), 1);
+  for (float y = 830; y < 1080; y += 40) line(cv, 1180 + (y - 800) / 14, y, 1230 + (y - 800) / 14, y, 5, hex(0x2A1420), 1);
+  vignette(cv, 0.5f);
+}
+
+void title_cosmic_trail(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x05020C)}, {0.6f, hex(0x160A2A)}, {1.0f, hex(0x2A1030)}});
+  glow_ellipse(cv, 900, 500, 900, 220, kViolet, 0.4f);
+  stars(cv, {0, 0, 1920, 1080}, 500, kMoon, rng);
+  // The comet's trail: a long arc of soft light.
+  for (int i = 0; i < 120; ++i) {
+    float t = float(i) / 120;
+    float x = 200 + 1400 * t, y = 880 - 620 * t + 260 * t * t;
+    glow(cv, x, y, 10 + 70 * (1 - t), mix(kRose, kGold, t), 0.05f + 0.1f * t);
+  }
+  glow(cv, 1600, 520, 60, kText, 0.8f);
+  circle(cv, 1600, 520, 14, kText, 2);
+  // Planets.
+  circle(cv, 420, 280, 90, hex(0x4A1E5A), 1.5f);
+  shape(cv, {330, 190, 510, 370}, hex(0x8A4A9A), 2, [](float x, float y) {
+    return std::max(sd_circle(x, y, 420, 280, 90), -sd_circle(x, y, 450, 250, 90));
+  });
+  ring(cv, 420, 280, 140, 6, with_alpha(kGold, 0.6f), 2, Mode::Add);
+  circle(cv, 1500, 900, 40, hex(0x6A2448), 1.5f);
+  skyline(cv, hex(0x0A0610), [](float x) { return 990 + 30 * std::sin(x * 0.003f) + 12 * std::sin(x * 0.02f); });
+  vignette(cv, 0.5f);
+}
+
+void title_smoking(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x0A0410)}, {0.7f, hex(0x220A22)}, {1.0f, hex(0x3A0F28)}});
+  glow(cv, 1300, 700, 500, kWine, 0.5f);
+  for (int i = 0; i < 5; ++i) smoke(cv, 1150 + rng.range(-40, 40), 620, rng.range(500, 700), i % 2 ? kRoseMuted : kLilac, rng);
+  figure(cv, 1180, 1120, 900, {.long_hair = true}, hex(0x06020A), kGlow, 0.8f);
+  // Ember at the tip of a long holder.
+  line(cv, 1190, 650, 1290, 620, 5, hex(0x06020A), 1);
+  circle(cv, 1292, 619, 5, kGold, 1.5f);
+  glow(cv, 1292, 619, 40, kGold, 0.6f);
+  // A shuttered window on the left.
+  arch(cv, 380, 200, 360, 620, hex(0x1A0A20));
+  arch(cv, 380, 220, 320, 600, hex(0x3A1A4A));
+  for (float y = 330; y < 820; y += 36) line(cv, 220, y, 540, y, 12, hex(0x1A0A20), 1);
+  motes(cv, {600, 100, 1800, 900}, 30, kRoseMuted, rng);
+  vignette(cv, 0.6f);
+}
+
+void title_gold(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x2A1020)}, {0.5f, hex(0x5A2A2A)}, {1.0f, hex(0x1A0A12)}});
+  rays(cv, 960, 440, 0, 2 * kPi, 26, 1300, kGold, 0.3f, rng);
+  glow(cv, 960, 440, 360, kGold, 0.55f);
+  ring(cv, 960, 440, 300, 10, with_alpha(kChromeGold, 0.9f), 2);
+  ring(cv, 960, 440, 260, 3, with_alpha(kGold, 0.7f), 1.5f, Mode::Add);
+  sigil(cv, 960, 440, 220, kGold, 0.8f, rng);
+  for (int i = 0; i < 80; ++i) {
+    float x = rng.range(0, 1920), y = rng.range(0, 1080);
+    polygon(cv, {x, y - 10, x + 4, y, x, y + 10, x - 4, y}, with_alpha(kGold, rng.range(0.3f, 1.0f)), 1, Mode::Add);
+  }
+  motes(cv, {0, 0, 1920, 1080}, 60, kGold, rng);
+  vignette(cv, 0.55f);
+}
+
+void title_key_art(Canvas& cv, Rng& rng) {
+  night_sky(cv, rng, hex(0x0D0611), hex(0x2A1040), hex(0x6A2448));
+  moon(cv, 1320, 380, 260, hex(0xF2E4F0));
+  glow(cv, 1320, 380, 520, kRose, 0.18f);
+  // The castle on its cliff.
+  skyline(cv, hex(0x160A1E), [](float x) { return 640 + 120 * std::exp(-std::pow((x - 1320) / 300, 2.0f)) * -1 + 60 * std::sin(x * 0.005f); });
+  const Col castle = hex(0x120818);
+  for (int i = 0; i < 6; ++i) {
+    float x = 1110 + float(i) * 84, th = 180 + 120 * std::sin(float(i) * 1.7f + 1), tw = 56;
+    rect(cv, x - tw / 2, 520 - th, tw, th + 40, castle, 0, 1);
+    polygon(cv, {x - tw * 0.65f, 522 - th, x + tw * 0.65f, 522 - th, x, 520 - th - 90}, castle, 1);
+    rect(cv, x - 4, 540 - th * 0.6f, 8, 14, kGold, 3, 1);
+    glow(cv, x, 547 - th * 0.6f, 20, kGold, 0.3f);
+  }
+  // Foreground cliff and the heroine looking up at it.
+  skyline(cv, hex(0x07030A), [](float x) { return 860 - 180 * std::exp(-std::pow((x - 420) / 380, 2.0f)) + 20 * std::sin(x * 0.02f); });
+  figure(cv, 430, 690, 300, {.long_hair = true, .cloak = true, .lean = 0.03f}, hex(0x07030A), kRose);
+  haze(cv, 820, 80, kRose, 0.1f);
+  motes(cv, {0, 200, 1920, 1000}, 60, kRose, rng);
+  vignette(cv, 0.5f);
+}
+
+// The title overlay: an ornate, softly edged panel with a crest and three buttons laid out on
+// the title screen's hot regions (in the overlay's own pixels).
+void title_overlay(Canvas& cv, Rng& rng) {
+  const float W = float(cv.w), H = float(cv.h);
+  for (Col& p : cv.px) p = {0, 0, 0, 0};
+  const float sx = W / 614.0f, sy = H / 913.0f;
+  // Panel: a tall cut-corner shape whose alpha fades out over its outer band.
+  const float px0 = 20, py0 = 20, px1 = W - 20, py1 = H - 20;
+  for (int y = 0; y < cv.h; ++y) {
+    for (int x = 0; x < cv.w; ++x) {
+      float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+      float d = sd_box(fx, fy, W / 2, H / 2, (px1 - px0) / 2, (py1 - py0) / 2, 90);
+      float a = clamp01(-d / 60.0f);
+      a = a * a * (3 - 2 * a) * 0.92f;
+      float t = fy / H;
+      Col c = mix(hex(0x241027), hex(0x0D0714), t);
+      cv.at(x, y) = {c.r, c.g, c.b, a};
+    }
+  }
+  // Inner glow and an ornamental frame line.
+  glow(cv, W / 2, 230, 260, kGlow, 0.18f);
+  shape(cv, {40, 40, W - 40, H - 40}, with_alpha(kEdge, 0.55f), 1.2f, [&](float x, float y) {
+    return std::abs(sd_box(x, y, W / 2, H / 2, W / 2 - 62, H / 2 - 62, 50)) - 1.5f;
+  });
+  shape(cv, {40, 40, W - 40, H - 40}, with_alpha(kEdgeInner, 0.7f), 1.2f, [&](float x, float y) {
+    return std::abs(sd_box(x, y, W / 2, H / 2, W / 2 - 74, H / 2 - 74, 42)) - 1.0f;
+  });
+  // The crest: a crescent moon over a gem and wings, no letters.
+  const float cx = W / 2, cy = 200;
+  moon(cv, cx, cy, 90, hex(0xF2E4F0), 0.42f);
+  for (int side : {-1, 1}) {
+    for (int k = 0; k < 5; ++k) {
+      float s = float(side);
+      float a = 0.25f + float(k) * 0.2f;
+      float l = 220 - float(k) * 30;
+      polygon(cv, {cx + s * 70, cy + 40, cx + s * (70 + std::cos(a) * l), cy + 40 - std::sin(a) * l * 0.9f,
+                   cx + s * (70 + std::cos(a) * l * 0.8f), cy + 40 - std::sin(a) * l * 0.5f + 20},
+              with_alpha(mix(kChromeGold, kRose, float(k) / 5), 0.85f), 1.5f);
+    }
+  }
+  polygon(cv, {cx, cy + 40, cx + 34, cy + 90, cx, cy + 150, cx - 34, cy + 90}, kGem, 1.5f);
+  polygon(cv, {cx, cy + 58, cx + 16, cy + 90, cx, cy + 124, cx - 16, cy + 90}, kGemCore, 1.5f);
+  glow(cv, cx, cy + 92, 60, kGlow, 0.35f);
+  // A thin rule above and below where the subtitle sits.
+  line(cv, cx - 220, 330, cx + 220, 330, 2, with_alpha(kChromeGold, 0.8f), 1);
+  line(cv, cx - 220, 395, cx + 220, 395, 2, with_alpha(kChromeGold, 0.8f), 1);
+  circle(cv, cx - 230, 330, 5, kGem, 1.2f);
+  circle(cv, cx + 230, 330, 5, kGem, 1.2f);
+  circle(cv, cx - 230, 395, 5, kGem, 1.2f);
+  circle(cv, cx + 230, 395, 5, kGem, 1.2f);
+  // The three buttons, each inside its hot region.
+  struct Region {
+    float top, height;
+  };
+  const Region regions[3] = {{493, 128}, {616, 124}, {735, 125}};
+  for (int i = 0; i < 3; ++i) {
+    float left = std::round(56 * sx), width = std::round(510 * sx);
+    float top = std::round(regions[i].top * sy), height = std::round(regions[i].height * sy);
+    float bx = left + 14, by = top + 16, bw = width - 28, bh = height - 32;
+    float bcx = bx + bw / 2, bcy = by + bh / 2;
+    auto cut = [&](float x, float y, float inset) {
+      float hw = bw / 2 - inset, hh = bh / 2 - inset;
+      float dx = std::abs(x - bcx), dy = std::abs(y - bcy);
+      float box = std::max(dx - hw, dy - hh);
+      float corner = (dx + dy - (hw + hh - 26)) * 0.7071f;
+      return std::max(box, corner);
+    };
+    shape(cv, {bx, by + 10, bx + bw, by + bh + 10}, with_alpha(hex(0x050108), 0.6f), 8,
+          [&](float x, float y) { return cut(x, y - 10, 0); });
+    // Surface gradient.
+    paint(cv, {bx, by, bx + bw, by + bh}, kWineDark, Mode::Over, [&](float x, float y) {
+      return clamp01(0.5f - cut(x, y, 0));
+    });
+    paint(cv, {bx, by, bx + bw, by + bh}, kWine, Mode::Over, [&](float x, float y) {
+      return clamp01(0.5f - cut(x, y, 2)) * (1 - (y - by) / bh) * 0.8f;
+    });
+    shape(cv, {bx, by, bx + bw, by + bh}, kEdge, 1.0f, [&](float x, float y) { return std::abs(cut(x, y, 1)) - 1.0f; });
+    shape(cv, {bx, by, bx + bw, by + bh}, with_alpha(kChromeGold, 0.7f), 1.0f,
+          [&](float x, float y) { return std::abs(cut(x, y, 8)) - 0.6f; });
+    // Gems at both ends.
+    for (float gx : {bx + 40, bx + bw - 40}) {
+      polygon(cv, {gx, bcy - 12, gx + 9, bcy, gx, bcy + 12, gx - 9, bcy}, kGem, 1.2f);
+      circle(cv, gx, bcy, 3, kGemCore, 1);
+    }
+    // The symbol: play, gear, or the door out.
+    const Col sym = kText;
+    glow(cv, bcx, bcy, 60, kGlow, 0.16f);
+    if (i == 0) {
+      polygon(cv, {bcx - 20, bcy - 28, bcx + 30, bcy, bcx - 20, bcy + 28}, sym, 1.5f);
+    } else if (i == 1) {
+      shape(cv, {bcx - 36, bcy - 36, bcx + 36, bcy + 36}, sym, 1.3f, [&](float x, float y) {
+        float a = std::atan2(y - bcy, x - bcx);
+        float teeth = 0.5f + 0.5f * std::cos(a * 8);
+        float r = 24 + 7 * smoothstep(0.35f, 0.65f, teeth);
+        float d = std::hypot(x - bcx, y - bcy);
+        return std::max(d - r, 10 - d);
+      });
+    } else {
+      rect(cv, bcx - 26, bcy - 32, 34, 64, sym, 3, 1.3f);
+      rect(cv, bcx - 20, bcy - 26, 22, 52, kWineDark, 2, 1.3f);
+      polygon(cv, {bcx - 20, bcy - 26, bcx - 2, bcy - 18, bcx - 2, bcy + 32, bcx - 20, bcy + 26}, sym, 1.2f);
+      line(cv, bcx + 12, bcy, bcx + 40, bcy, 5, sym, 1.2f);
+      polygon(cv, {bcx + 34, bcy - 10, bcx + 46, bcy, bcx + 34, bcy + 10}, sym, 1.2f);
+    }
+  }
+  motes(cv, {60, 60, W - 60, 480}, 20, kRose, rng);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Story illustrations: a backdrop by chapter, then the motif the name speaks of.
+
+struct Palette {
+  Col sky_top, sky_mid, sky_low, light, accent;
+};
+
+Palette chapter_palette(std::string_view name, Rng& rng) {
+  Palette p{kNight, kDusk, kWine, kRose, kGold};
+  if (has(name, "p01_")) p = {hex(0x2A1418), hex(0x5A2A2A), hex(0x8A4A3A), kGold, kRose};
+  if (has(name, "p02_")) p = {hex(0x14122A), hex(0x3A2E5A), hex(0x6A5A8A), kLilac, kGold};
+  if (has(name, "p03_")) p = {hex(0x120822), hex(0x2A1040), hex(0x4A1E48), kRose, kGold};
+  if (has(name, "p04_")) p = {hex(0x0E0A1E), hex(0x261A3E), hex(0x3A1E48), hex(0xC8D0F0), kRose};
+  if (has(name, "p05_")) p = {hex(0x0A0618), hex(0x20103A), hex(0x3A1650), kGem, kRose};
+  if (has(name, "p06_")) p = {hex(0x200A18), hex(0x4A1430), hex(0x7A2A40), kGold, kGlow};
+  if (has(name, "next10_")) p = {hex(0x200A18), hex(0x4A1430), hex(0x7A2A40), kGold, kGlow};
+  // Each picture drifts a little in hue.
+  float k = rng.range(-0.12f, 0.12f);
+  p.sky_mid = mix(p.sky_mid, k > 0 ? kWine : kViolet, std::abs(k));
+  return p;
+}
+
+void backdrop(Canvas& cv, std::string_view name, const Palette& p, Rng& rng) {
+  vgradient(cv, {{0.0f, p.sky_top}, {0.55f, p.sky_mid}, {1.0f, p.sky_low}});
+  const int kind = rng.pick(4);
+  if (has(name, "p02_")) {
+    // The afterlife's registry: endless columns and floating paper.
+    for (int i = 0; i < 9; ++i) {
+      float x = 60 + float(i) * 230 + rng.range(-20, 20);
+      pillar(cv, x, 0, 1080, 70, mix(p.sky_mid, kDeep, 0.5f), p.light);
+    }
+    haze(cv, 820, 120, p.light, 0.12f);
+    for (int i = 0; i < 18; ++i) {
+      float x = rng.range(0, 1920), y = rng.range(0, 800), a = rng.range(-0.6f, 0.6f);
+      float c = std::cos(a), s = std::sin(a);
+      polygon(cv, {x, y, x + 50 * c, y + 50 * s, x + 50 * c - 36 * s, y + 50 * s + 36 * c, x - 36 * s, y + 36 * c},
+              with_alpha(hex(0xE8E0F0), 0.5f), 1.2f);
+    }
+  } else if (kind == 0) {
+    stars(cv, {0, 0, 1920, 600}, 200, kMoon, rng);
+    moon(cv, rng.range(1200, 1700), rng.range(150, 300), rng.range(60, 110), kMoon, rng.uniform() < 0.5f ? 0.4f : 0);
+    castle_skyline(cv, rng, rng.range(700, 800), 0.7f, mix(p.sky_top, kDeep, 0.4f), p.accent);
+  } else if (kind == 1) {
+    for (int i = 0; i < 5; ++i) {
+      float cx = 200 + float(i) * 380;
+      arch(cv, cx, 120, 260, 800, mix(p.sky_mid, kDeep, 0.3f));
+      arch(cv, cx, 150, 210, 770, mix(p.sky_low, p.light, 0.15f));
+    }
+    rect(cv, 0, 860, 1920, 220, mix(p.sky_top, kDeep, 0.5f), 0, 1);
+  } else if (kind == 2) {
+    glow(cv, rng.range(500, 1400), rng.range(300, 600), 500, p.light, 0.3f);
+    rays(cv, rng.range(400, 1500), -100, kPi * 0.25f, kPi * 0.75f, 10, 1400, p.light, 0.18f, rng);
+    skyline(cv, mix(p.sky_top, kDeep, 0.5f), [&](float x) { return 880 + 40 * std::sin(x * 0.004f); });
+  } else {
+    for (int i = 0; i < 4; ++i)
+      glow_ellipse(cv, rng.range(200, 1700), rng.range(200, 800), rng.range(300, 500), rng.range(150, 250),
+                   i % 2 ? p.accent : p.light, 0.18f);
+    stars(cv, {0, 0, 1920, 1080}, 220, kMoon, rng);
+  }
+}
+
+FigureStyle style_for(std::string_view who) {
+  FigureStyle s;
+  if (who == "gorou") s.horns = true, s.cloak = true;
+  if (who == "clerk") s.hat = true;
+  if (who == "nyxara") s.long_hair = true, s.crown = false;
+  if (who == "lira") s.long_hair = true;
+  if (who == "nemi") s.long_hair = false, s.cloak = true;
+  if (who == "kuro") s.cloak = true;
+  return s;
+}
+
+void illustration(Canvas& cv, std::string_view name, Rng& rng) {
+  const Palette p = chapter_palette(name, rng);
+  backdrop(cv, name, p, rng);
+  const Col dark = hex(0x07030A);
+  const float side = rng.uniform() < 0.5f ? -1.0f : 1.0f;
+  bool figures_drawn = false;
+
+  auto cast = [&](std::initializer_list<std::string_view> who) {
+    int n = int(who.size()), i = 0;
+    for (std::string_view w : who) {
+      float x = 960 + (float(i) - float(n - 1) / 2) * 520 * (n > 2 ? 0.8f : 1.0f);
+      float h = w == "gorou" ? 820 : 720;
+      FigureStyle st = style_for(w);
+      if (has(name, "regal")) st.crown = true;
+      st.lean = (float(i) - float(n - 1) / 2) * -0.02f;
+      figure(cv, x, 1100, h, st, dark, p.light);
+      ++i;
+    }
+    figures_drawn = true;
+  };
+
+  if (has(name, "ledger") || has(name, "assignment") || has(name, "stamp") || has(name, "decree") ||
+      has(name, "orders") || has(name, "vacancy")) {
+    figure(cv, 960 + side * 380, 900, 640, {.hat = has(name, "clerk") || has(name, "p02")}, dark, p.light);
+    rect(cv, 200, 780, 1520, 300, hex(0x1E0F1E), 10, 1);
+    rect(cv, 180, 760, 1560, 30, hex(0x3A1A2A), 6, 1);
+    open_book(cv, 960 - side * 120, 640, 1.1f, hex(0xF0E4D8), hex(0x5A3A50));
+    glow(cv, 960 - side * 120, 700, 300, p.accent, 0.18f);
+    // The stamp and a glowing seal mark.
+    rect(cv, 960 - side * 520 - 40, 660, 80, 100, hex(0x3A1A2A), 10, 1);
+    ellipse(cv, 960 - side * 520, 770, 70, 14, hex(0x5A1E40), 1.5f);
+    sigil(cv, 960 - side * 120 + 120, 700, 50, kGlow, 1, rng);
+    figures_drawn = true;
+  } else if (has(name, "mirror")) {
+    mirror(cv, 960 + side * 260, 520, 260, 380, kChromeGold, mix(p.sky_mid, kLilac, 0.35f));
+    figure(cv, 960 + side * 260, 980, 560, {.long_hair = true}, with_alpha(mix(dark, kLilac, 0.3f), 0.8f), kText, 0.4f);
+    figure(cv, 960 - side * 380, 1140, 900, {.long_hair = true}, dark, p.light);
+    figures_drawn = true;
+  } else if (has(name, "death") || has(name, "fall") || has(name, "scream")) {
+    glow(cv, 960, 540, 700, kDeep, 0.0f);
+    for (int i = 0; i < 6; ++i) ring(cv, 960, 620, 120 + float(i) * 140, 6, with_alpha(p.light, 0.35f - float(i) * 0.05f), 4, Mode::Add);
+    shards(cv, rng, 20, {0, 0, 1920, 1080}, mix(p.sky_top, kDeep, 0.5f), p.light);
+    if (has(name, "pip")) {
+      for (int i = 0; i < 30; ++i) glow(cv, 960 + float(i) * 8, 200 + float(i) * 12, 8 + float(i), kText, 0.06f);
+      wisp(cv, 1200, 560, 1.6f, p.accent);
+    } else {
+      // A figure tumbling head first.
+      FigureStyle st{.long_hair = true, .cloak = true};
+      Canvas tmp(cv.w, cv.h, {0, 0, 0, 0});
+      figure(tmp, 960, 980, 640, st, dark, p.light);
+      // Turned upside down around the centre.
+      for (int y = 0; y < cv.h; ++y)
+        for (int x = 0; x < cv.w; ++x) {
+          const Col& s = tmp.at(cv.w - 1 - x, cv.h - 1 - y);
+          if (s.a > 0) put(cv.at(x, y), {s.r, s.g, s.b, 1}, s.a, Mode::Over);
+        }
+    }
+    figures_drawn = true;
+  } else if (has(name, "cup") || has(name, "drink") || has(name, "toast") || has(name, "dessert") || has(name, "drops")) {
+    rect(cv, 0, 760, 1920, 320, hex(0x1E0A14), 0, 1);
+    haze(cv, 760, 30, p.accent, 0.12f);
+    int n = has(name, "toast") ? 2 : 1;
+    for (int i = 0; i < n; ++i) {
+      float x = 960 + (n == 2 ? (float(i) * 2 - 1) * 110 : 0);
+      goblet(cv, x, 760, 4.2f, hex(0x8A2A48), p.light);
+      glow(cv, x, 560, 260, p.accent, 0.2f);
+    }
+    if (has(name, "drops") || has(name, "drink")) {
+      for (int i = 0; i < 7; ++i) {
+        float x = 960 + rng.range(-200, 200), y = rng.range(150, 480);
+        circle(cv, x, y, 14, hex(0xD0304A), 1.5f);
+        polygon(cv, {x - 13, y - 4, x + 13, y - 4, x, y - 36}, hex(0xD0304A), 1.5f);
+      }
+    }
+    if (has(name, "dessert")) {
+      rect(cv, 1300, 600, 300, 160, hex(0xF0D0DC), 20, 1.5f);
+      rect(cv, 1300, 600, 300, 40, kRose, 20, 1.5f);
+      candle(cv, 1450, 560, 1.2f);
+    }
+    candle(cv, 400, 700, 1.5f);
+    candle(cv, 1560, 700, 1.5f);
+    figures_drawn = true;
+  } else if (has(name, "seal") || has(name, "lock") || has(name, "belly_marks")) {
+    sigil(cv, 960, 520, 360, has(name, "glow") ? kGold : p.light, 1.0f, rng);
+    sigil(cv, 960, 520, 180, p.accent, 0.8f, rng);
+    if (has(name, "question") || has(name, "lock")) cast({"nyxara"});
+    figures_drawn = true;
+  } else if (has(name, "bell")) {
+    bell(cv, 960, 200, 2.2f, hex(0x3A2A1A), kGold);
+    rect(cv, 600, 120, 720, 40, hex(0x1E0F14), 6, 1);
+    figures_drawn = true;
+  } else if (has(name, "doors") || has(name, "leave") || has(name, "arrival")) {
+    double_door(cv, 960, 1000, 520, 720, has(name, "open") || has(name, "arrival") ? 0.6f : 0.25f, hex(0x1A0A14), hex(0xF6D8C0));
+    figure(cv, 960 + side * 120, 1080, 420, {.cloak = true}, dark, kText);
+    figures_drawn = true;
+  } else if (has(name, "bed")) {
+    canopy_bed(cv, 500, 1000, 920, hex(0x1E0F1E), hex(0x5A1E40), kRose);
+    figures_drawn = has(name, "branch") ? false : true;
+    if (has(name, "branch")) {
+      for (int i = 0; i < 5; ++i) line(cv, 1500, 300, 1500 + rng.range(-300, 300), rng.range(60, 500), 12, dark, 2);
+      figures_drawn = true;
+    }
+  } else if (has(name, "balcony")) {
+    moon(cv, 1500, 250, 110, kMoon);
+    balustrade(cv, 800, hex(0x120A1C), hex(0x0C0714), 1);
+    figure(cv, 700, 820, 520, {.long_hair = true}, dark, p.light);
+    figures_drawn = true;
+  } else if (has(name, "council")) {
+    rect(cv, 0, 760, 1920, 320, hex(0x1E0F1E), 0, 1);
+    for (int i = 0; i < 5; ++i) figure(cv, 400 + float(i) * 280, 780, 420 + float(i % 2) * 40, {.hat = i == 2, .cloak = true}, dark, p.light);
+    rect(cv, 200, 740, 1520, 60, hex(0x3A1A2A), 6, 1);
+    figures_drawn = true;
+  } else if (has(name, "memory")) {
+    for (int i = 0; i < 9; ++i) {
+      float x = rng.range(200, 1700), y = rng.range(150, 850), w = rng.range(140, 300), hh = w * 0.6f;
+      rect(cv, x - w / 2 - 6, y - hh / 2 - 6, w + 12, hh + 12, with_alpha(kChromeGold, 0.7f), 4, 1.2f);
+      rect(cv, x - w / 2, y - hh / 2, w, hh, mix(p.sky_mid, p.light, rng.range(0.2f, 0.5f)), 2, 1.2f);
+      glow(cv, x, y, w * 0.5f, p.light, 0.08f);
+    }
+    shards(cv, rng, 10, {0, 0, 1920, 1080}, mix(p.sky_top, kDeep, 0.4f), p.light);
+    if (!has(name, "transition")) cast({"nyxara"});
+    figures_drawn = true;
+  } else if (has(name, "pip")) {
+    wisp(cv, 960 + side * 200, 460, 2.2f, p.accent);
+    motes(cv, {500, 200, 1400, 800}, 40, kText, rng);
+    if (has(name, "excuse")) cast({"kuro"});
+    figures_drawn = true;
+  } else if (has(name, "wake")) {
+    arch(cv, 960, 120, 620, 800, hex(0x2A1420));
+    arch(cv, 960, 150, 560, 770, hex(0xF6C8A8));
+    glow(cv, 960, 700, 400, kGold, 0.5f);
+    rays(cv, 960, 700, -kPi, 0, 14, 900, kGold, 0.2f, rng);
+    rect(cv, 0, 920, 1920, 160, hex(0x1A0A14), 0, 1);
+    figures_drawn = true;
+  } else if (has(name, "kuro")) {
+    figure(cv, 960, 1100, 860, {.cloak = true}, dark, kGlow);
+    circle(cv, 935, 325, 6, kGold, 1.2f);
+    circle(cv, 985, 325, 6, kGold, 1.2f);
+    glow(cv, 960, 325, 40, kGold, 0.3f);
+    if (has(name, "call")) for (int i = 1; i < 5; ++i) ring(cv, 960, 330, 90.0f * float(i), 3, with_alpha(kRose, 0.4f / float(i)), 2, Mode::Add);
+    figures_drawn = true;
+  } else if (has(name, "dress") || has(name, "undressed")) {
+    // A gown on a stand beside a folding screen.
+    for (int i = 0; i < 3; ++i) rect(cv, 1080 + float(i) * 170, 300, 160, 700, mix(hex(0x3A1A3A), p.light, 0.08f * float(i)), 6, 1.5f);
+    polygon(cv, {700, 360, 800, 360, 820, 520, 960, 1000, 540, 1000, 680, 520}, hex(0x8A2A58), 2);
+    ellipse(cv, 750, 340, 40, 26, hex(0x1E0F1E), 1.5f);
+    glow(cv, 750, 650, 300, p.accent, 0.15f);
+    figures_drawn = true;
+  } else if (has(name, "regal")) {
+    glow(cv, 960, 500, 300, kGold, 0.3f);
+    cast({has(name, "gorou") ? "gorou" : "nyxara"});
+  } else if (has(name, "truth") || has(name, "touch") || has(name, "comparing")) {
+    glow(cv, 960, 520, 200, p.light, 0.5f);
+    line(cv, 700, 520, 1220, 520, 6, with_alpha(p.light, 0.6f), 8, Mode::Add);
+  } else if (has(name, "climax") || has(name, "reaction") || has(name, "scream")) {
+    rays(cv, 960, 500, 0, 2 * kPi, 24, 1300, p.light, 0.28f, rng);
+    glow(cv, 960, 500, 300, kText, 0.3f);
+  } else if (has(name, "choice") || has(name, "question") || has(name, "what")) {
+    double_door(cv, 560, 980, 300, 520, 0.3f, hex(0x1A0A14), p.light);
+    double_door(cv, 1360, 980, 300, 520, 0.3f, hex(0x1A0A14), p.accent);
+  } else if (has(name, "exam") || has(name, "doctor") || has(name, "clinical") || has(name, "recommendation") ||
+             has(name, "incomplete") || has(name, "pain") || has(name, "judgment")) {
+    // An overhead lamp and a chart of the examination.
+    line(cv, 960, 0, 960, 160, 6, dark, 1);
+    polygon(cv, {880, 160, 1040, 160, 1100, 230, 820, 230}, hex(0x2A1A30), 1.5f);
+    polygon(cv, {830, 230, 1090, 230, 1500, 1080, 420, 1080}, with_alpha(p.light, 0.12f), 30, Mode::Add);
+    rect(cv, 1400, 260, 320, 400, hex(0x1E1428), 8, 1.5f);
+    for (int i = 0; i < 6; ++i) line(cv, 1440, 320 + float(i) * 55, 1440 + rng.range(120, 240), 320 + float(i) * 55, 6, with_alpha(p.light, 0.6f), 1);
+  } else if (has(name, "moss")) {
+    for (int i = 0; i < 40; ++i) circle(cv, rng.range(0, 1920), 1040 + rng.range(-40, 40), rng.range(30, 90), mix(hex(0x2A3A2A), p.sky_low, rng.uniform()), 4);
+    motes(cv, {0, 500, 1920, 1080}, 60, hex(0xC8F0B8), rng);
+  } else if (has(name, "soul")) {
+    for (int i = 0; i < 8; ++i) wisp(cv, rng.range(300, 1600), rng.range(200, 700), rng.range(0.5f, 1.0f), p.light);
+  } else if (has(name, "explore") || has(name, "discovery") || has(name, "private")) {
+    for (int i = 0; i < 6; ++i) {
+      float s = 1 - float(i) * 0.14f;
+      arch(cv, 960, 540 - 480 * s, 900 * s, 1000 * s, mix(p.sky_top, kDeep, 0.2f + 0.1f * float(i)), 2);
+      arch(cv, 960, 540 - 430 * s, 760 * s, 950 * s, mix(p.sky_mid, p.light, 0.05f * float(i)), 2);
+    }
+    candle(cv, 960, 760, 1.6f);
+  }
+
+  if (!figures_drawn) {
+    std::vector<std::string_view> who;
+    for (std::string_view w : {"clerk", "gorou", "nyxara", "lira", "nemi", "kuro"})
+      if (has(name, w)) who.push_back(w);
+    if (who.empty()) who.push_back(rng.uniform() < 0.5f ? "nyxara" : "lira");
+    if (who.size() == 1 && rng.uniform() < 0.35f) who.push_back("lira");
+    if (who.size() == 1) cast({who[0]});
+    else cast({who[0], who[1]});
+  }
+  motes(cv, {0, 0, 1920, 1080}, 40, p.light, rng);
+  vignette(cv, 0.55f);
+}
+
+// Fits a scene painted at 1920x1080 to another size by nearest sampling (only for odd sizes).
+Canvas fit(const Canvas& src, int w, int h) {
+  if (src.w == w && src.h == h) return src;
+  Canvas out(w, h, {0, 0, 0, 1});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.at(x, y) = src.px[std::size_t(y * src.h / h) * src.w + std::size_t(x * src.w / w)];
+  return out;
+}
+
+}  // namespace
+
+Canvas paint_picture(std::string_view name, int width, int height, bool alpha) {
+  Rng rng(name_seed(name));
+  if (has(name, "menu_overlay")) {
+    Canvas cv(width, height, {0, 0, 0, 0});
+    title_overlay(cv, rng);
+    return cv;
+  }
+  Canvas cv(1920, 1080, kNight);
+  if (has(name, "bg_castle_balcony")) room_castle_balcony(cv, rng);
+  else if (has(name, "bg_castle_bedroom")) room_castle_bedroom(cv, rng);
+  else if (has(name, "bg_city_gate")) room_city_gate(cv, rng);
+  else if (has(name, "bg_earth_buffet")) room_earth_buffet(cv, rng);
+  else if (has(name, "bg_throne_room")) room_throne_room(cv, rng);
+  else if (has(name, "bg_void")) room_void(cv, rng);
+  else if (has(name, "menu_bg_garden")) title_garden(cv, rng);
+  else if (has(name, "menu_bg_candy")) title_candy(cv, rng);
+  else if (has(name, "menu_bg_glitch")) title_glitch(cv, rng);
+  else if (has(name, "menu_bg_surreal_poppy")) title_surreal_poppy(cv, rng);
+  else if (has(name, "menu_bg_surreal_eyes")) title_surreal_eyes(cv, rng);
+  else if (has(name, "menu_bg_violet_blinds")) title_violet_blinds(cv, rng);
+  else if (has(name, "menu_bg_house_cloud")) title_house_cloud(cv, rng);
+  else if (has(name, "menu_bg_cosmic_trail")) title_cosmic_trail(cv, rng);
+  else if (has(name, "menu_bg_smoking")) title_smoking(cv, rng);
+  else if (has(name, "menu_bg_gold")) title_gold(cv, rng);
+  else if (has(name, "key_art")) title_key_art(cv, rng);
+  else illustration(cv, name, rng);
+  // Full-frame pictures are opaque even when they carry an alpha channel.
+  for (Col& p : cv.px) p.a = 1;
+  (void)alpha;
+  return fit(cv, width, height);
+}
+
+Canvas paint_window_icon() {
+  Canvas cv(256, 256, {0, 0, 0, 0});
+  Rng rng(name_seed("window_icon"));
+  // A rounded violet tile with a crescent moon over a gem.
+  shape(cv, {8, 8, 248, 248}, kPlum, 1.5f, [](float x, float y) { return sd_box(x, y, 128, 128, 118, 118, 44); });
+  paint(cv, {8, 8, 248, 248}, kWine, Mode::Over, [](float x, float y) {
+    return clamp01(0.5f - sd_box(x, y, 128, 128, 118, 118, 44)) * clamp01((y - 40) / 220);
+  });
+  shape(cv, {8, 8, 248, 248}, kEdge, 1.2f, [](float x, float y) { return std::abs(sd_box(x, y, 128, 128, 110, 110, 38)) - 2.5f; });
+  glow(cv, 128, 110, 70, kGlow, 0.3f);
+  circle(cv, 128, 104, 62, hex(0xF2E4F0), 1.5f);
+  circle(cv, 102, 94, 56, kPlum, 1.5f);
+  polygon(cv, {128, 150, 150, 184, 128, 222, 106, 184}, kGem, 1.5f);
+  polygon(cv, {128, 164, 138, 184, 128, 204, 118, 184}, kGemCore, 1.5f);
+  stars(cv, {150, 40, 220, 110}, 6, kMoon, rng);
+  for (Col& p : cv.px) p.r = std::min(p.r, 1.0f), p.g = std::min(p.g, 1.0f), p.b = std::min(p.b, 1.0f);
+  return cv;
+}
+
+}  // namespace art
