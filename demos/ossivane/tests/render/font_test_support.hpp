@@ -131,8 +131,10 @@ inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> font_table
   ByteWriter glyf, loca;
   std::int16_t gx0 = 0, gy0 = 0, gx1 = 0, gy1 = 0;
   std::uint16_t max_points = 0, max_contours = 0;
+  std::vector<std::int16_t> lsb;
   for (const TestGlyph& glyph : font.glyphs) {
     loca.u32(static_cast<std::uint32_t>(glyf.bytes.size()));
+    lsb.push_back(0);
     if (glyph.empty()) continue;
     std::int16_t x0 = 32767, y0 = 32767, x1 = -32768, y1 = -32768;
     std::uint16_t points = 0;
@@ -143,6 +145,7 @@ inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> font_table
         ++points;
       }
     }
+    lsb.back() = x0;
     gx0 = std::min(gx0, x0); gy0 = std::min(gy0, y0);
     gx1 = std::max(gx1, x1); gy1 = std::max(gy1, y1);
     max_points = std::max(max_points, points);
@@ -181,7 +184,7 @@ inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> font_table
   hhea.i16(0); hhea.u16(n);
 
   ByteWriter hmtx;
-  for (std::uint16_t i = 0; i < n; ++i) { hmtx.u16(font.advances.at(i)); hmtx.i16(0); }
+  for (std::uint16_t i = 0; i < n; ++i) { hmtx.u16(font.advances.at(i)); hmtx.i16(lsb.at(i)); }
 
   ByteWriter maxp;
   maxp.u32(0x00010000); maxp.u16(n); maxp.u16(max_points); maxp.u16(max_contours);
