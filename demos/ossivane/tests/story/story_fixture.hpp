@@ -16,8 +16,10 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/json_record.hpp"
+#include "common/process.hpp"
 #include "story/document_json.hpp"
 #include "story/story.hpp"
 
@@ -132,6 +134,29 @@ class TempDir {
 
  private:
   fs::path path_;
+};
+
+// A scratch folder holding the story file (OSSIVANE_STORY) and the player's files
+// (OSSIVANE_SAVES = <folder>/saves), with exactly these in the environment.
+class PlayerFolder {
+ public:
+  explicit PlayerFolder(const StoryDocument& d = document(),
+                        std::vector<std::string> args = {"ossivane"})
+      : process_(std::move(args), {}) {
+    spit(story_file(), common::json::write_pretty(d));
+    process_.set("OSSIVANE_STORY", story_file().native());
+    process_.set("OSSIVANE_SAVES", saves().native());
+  }
+  fs::path story_file() const { return dir_.path() / "story.json"; }
+  fs::path saves() const { return dir_.path() / "saves"; }
+  fs::path continue_file() const { return saves() / "continue.json"; }
+  fs::path gallery_file() const { return saves() / "gallery.json"; }
+  void write_story(const StoryDocument& d) const { spit(story_file(), common::json::write_pretty(d)); }
+  common::process::FakeProcess& process() { return process_; }
+
+ private:
+  TempDir dir_;
+  common::process::FakeProcess process_;
 };
 
 }  // namespace ossivane::story::fixture
