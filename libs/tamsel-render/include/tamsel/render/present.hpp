@@ -1,0 +1,72 @@
+// Software letterboxing: scales a frame uniformly to fit a window's pixel buffer, centres it
+// and fills the rest with a background colour. The per-column and per-row sampling decisions
+// are kept in a cache and rebuilt only when a size changes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tamsel::render {
+
+// Where a presented frame landed. When valid is 0 the other fields carry no meaning.
+struct PresentRect {
+  std::uint32_t valid = 0;
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t window_width = 0;
+  std::uint32_t window_height = 0;
+  std::uint32_t frame_width = 0;
+  std::uint32_t frame_height = 0;
+
+  bool operator==(const PresentRect&) const = default;
+};
+
+// One output column (or row): the two neighbouring source indices and the weight of i1 in
+// 256ths.
+struct PresentSample {
+  std::uint32_t i0 = 0;
+  std::uint32_t i1 = 0;
+  std::uint16_t weight = 0;
+
+  bool operator==(const PresentSample&) const = default;
+};
+
+struct PresentCache {
+  std::vector<PresentSample> column_samples;  // one per column of the scaled frame
+  std::vector<PresentSample> row_samples;     // one per row of the scaled frame
+  std::uint32_t frame_width = 0;
+  std::uint32_t frame_height = 0;
+  std::uint32_t window_width = 0;
+  std::uint32_t window_height = 0;
+  PresentRect rect;  // the rectangle the tables were built for
+  std::uint64_t builds = 0;  // how many times the tables were built
+
+  // Working copies of the column table laid out for the pixel loops, and two rows of
+  // horizontally filtered source pixels; rebuilt with the tables.
+  struct Work {
+    std::vector<std::uint32_t> col0, col1, nearest_col;
+    std::vector<std::uint16_t> col_weight4;  // each column's weight four times
+    std::vector<std::uint32_t> filtered[2];
+  } work;
+};
+
+// Scales the source frame (0xAARRGGBB pixels, source_width x source_height) into the window
+// buffer (window_width x window_height): bilinear when smooth, nearest otherwise, centred,
+// with the fill colour around it. An equal-size present is a plain copy. Sizes of 0 or buffers
+// shorter than their sizes give an invalid rectangle and leave the buffer and cache untouched.
+PresentRect present_frame(PresentCache& cache, std::span<const std::uint32_t> source,
+                          std::uint32_t source_width, std::uint32_t source_height,
+                          std::span<std::uint32_t> window, std::uint32_t window_width,
+                          std::uint32_t window_height, std::uint32_t fill, bool smooth);
+
+// The scaled size and position of a frame in a window, as present_frame places it.
+PresentRect fit_frame(std::uint32_t frame_width, std::uint32_t frame_height,
+                      std::uint32_t window_width, std::uint32_t window_height);
+
+// The sample table of one axis: n output pixels over s source pixels.
+std::vector<PresentSample> build_samples(std::uint32_t n, std::uint32_t s);
+
+}  // namespace tamsel::render

@@ -1,0 +1,192 @@
+#include "tamsel/render/present.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "present_kernels.hpp"
+
+namespace tamsel::render {
+
+namespace {
+
+std::uint32_t scaled_size(std::uint32_t size, double scale, std::uint32_t limit) {
+  const double v = std::round(static_cast<double>(size) * scale);
+  if (!(v >= 1.0)) return 1;
+  if (v >= static_cast<double>(limit)) return limit;
+  return static_cast<std::uint32_t>(v);
+}
+
+void rebuild(PresentCache& cache, const PresentRect& rect) {
+  cache.frame_width = rect.frame_width;
+  cache.frame_height = rect.frame_height;
+  cache.window_width = rect.window_width;
+  cache.window_height = rect.window_height;
+  cache.rect = rect;
+  cache.column_samples = build_samples(rect.width, rect.frame_width);
+  cache.row_samples = build_samples(rect.height, rect.frame_height);
+  ++cache.builds;
+
+  PresentCache::Work& work = cache.work;
+  const std::size_t n = cache.column_samples.size();
+  work.col0.resize(n);
+  work.col1.resize(n);
+  work.nearest_col.resize(n);
+  work.col_weight4.resize(n * 4);
+  for (std::size_t j = 0; j < n; ++j) {
+    const PresentSample& s = cache.column_samples[j];
+    work.col0[j] = s.i0;
+    work.col1[j] = s.i1;
+    work.nearest_col[j] = s.weight < 128 ? s.i0 : s.i1;
+    std::fill_n(work.col_weight4.begin() + static_cast<std::ptrdiff_t>(j * 4), 4, s.weight);
+  }
+  work.filtered[0].resize(n);
+  work.filtered[1].resize(n);
+}
+
+// The tables are only trusted when they were built for exactly this present.
+bool tables_match(const PresentCache& cache, const PresentRect& rect) {
+  const PresentCache::Work& work = cache.work;
+  return cache.frame_width == rect.frame_width && cache.frame_height == rect.frame_height &&
+         cache.window_width == rect.window_width && cache.window_height == rect.window_height &&
+         cache.rect == rect && cache.column_samples.size() == rect.width &&
+         cache.row_samples.size() == rect.height && work.col0.size() == rect.width &&
+         work.col1.size() == rect.width && work.nearest_col.size() == rect.width &&
+         work.col_weight4.size() == std::size_t{rect.width} * 4 &&
+         work.filtered[0].size() == rect.width && work.filtered[1].size() == rect.width;
+}
+
+// Paints the window outside the frame's rectangle with the fill colour.
+void fill_bars(std::uint32_t* win, const PresentRect& r, std::uint32_t fill) {
+  const std::size_t ww = r.window_width;
+  std::fill_n(win, std::size_t{r.y} * ww, fill);
+  std::fill_n(win + std::size_t{r.y + r.height} * ww,
+              std::size_t{r.window_height - r.y - r.height} * ww, fill);
+  const std::size_t right = ww - r.x - r.width;
+  if (r.x == 0 && right == 0) return;
+  for (std::size_t row = r.y; row < std::size_t{r.y} + r.height; ++row) {
+    std::uint32_t* line = win + row * ww;
+    std::fill_n(line, r.x, fill);
+    std::fill_n(line + r.x + r.width, right, fill);
+  }
+}
+
+void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t* win,
+                    const PresentRect& r) {
+  const kernels::Level level = kernels::best_level();
+  PresentCache::Work& work = cache.work;
+  const std::size_t n = r.width;
+  // Two horizontally filtered source rows, tagged with their source row; rows advance
+  // monotonically, so each source row is filtered about once.
+  std::int64_t tag[2] = {-1, -1};
+  auto filtered = [&](std::uint32_t source_row, std::int64_t keep) -> const std::uint32_t* {
+    for (int s = 0; s < 2; ++s) {
+      if (tag[s] == source_row) return work.filtered[s].data();
+    }
+    const int slot = tag[0] == keep ? 1 : 0;
+    kernels::lerp_columns(level, src + std::size_t{source_row} * r.frame_width, work.col0.data(),
+                          work.col1.data(), work.col_weight4.data(), work.filtered[slot].data(), n);
+    tag[slot] = source_row;
+    return work.filtered[slot].data();
+  };
+  for (std::size_t i = 0; i < r.height; ++i) {
+    const PresentSample& s = cache.row_samples[i];
+    std::uint32_t* out = win + (std::size_t{r.y} + i) * r.window_width + r.x;
+    const std::uint32_t* top = filtered(s.i0, s.weight == 0 ? -1 : std::int64_t{s.i1});
+    const std::uint32_t* bottom = s.weight == 0 ? top : filtered(s.i1, s.i0);
+    kernels::lerp_rows(level, top, bottom, s.weight, out, n);
+  }
+}
+
+void present_nearest(PresentCache& cache, const std::uint32_t* src, std::uint32_t* win,
+                     const PresentRect& r) {
+  const kernels::Level level = kernels::best_level();
+  const std::size_t n = r.width;
+  std::int64_t previous = -1;
+  const std::uint32_t* previous_out = nullptr;
+  for (std::size_t i = 0; i < r.height; ++i) {
+    const PresentSample& s = cache.row_samples[i];
+    const std::uint32_t row = s.weight < 128 ? s.i0 : s.i1;
+    std::uint32_t* out = win + (std::size_t{r.y} + i) * r.window_width + r.x;
+    if (row == previous) {
+      std::memcpy(out, previous_out, n * sizeof(std::uint32_t));
+    } else {
+      kernels::gather(level, src + std::size_t{row} * r.frame_width, cache.work.nearest_col.data(),
+                      out, n);
+    }
+    previous = row;
+    previous_out = out;
+  }
+}
+
+}  // namespace
+
+std::vector<PresentSample> build_samples(std::uint32_t n, std::uint32_t s) {
+  std::vector<PresentSample> out(n);
+  if (s == 0) return out;
+  const double last = static_cast<double>(s - 1);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const double pos = (static_cast<double>(i) + 0.5) * static_cast<double>(s) /
+                           static_cast<double>(n) - 0.5;
+    const double c = std::clamp(pos, 0.0, last);
+    const double f = std::floor(c);
+    const auto i0 = static_cast<std::uint32_t>(f);
+    const std::uint32_t i1 = std::min(i0 + 1, s - 1);
+    const double w = std::round((c - f) * 256.0);
+    out[i] = {i0, i1, static_cast<std::uint16_t>(std::min(256.0, w))};
+  }
+  return out;
+}
+
+PresentRect fit_frame(std::uint32_t frame_width, std::uint32_t frame_height,
+                      std::uint32_t window_width, std::uint32_t window_height) {
+  if (frame_width == 0 || frame_height == 0 || window_width == 0 || window_height == 0) return {};
+  const double scale = std::min(static_cast<double>(window_width) / frame_width,
+                                static_cast<double>(window_height) / frame_height);
+  PresentRect r;
+  r.valid = 1;
+  r.width = scaled_size(frame_width, scale, window_width);
+  r.height = scaled_size(frame_height, scale, window_height);
+  r.x = (window_width - r.width) / 2;
+  r.y = (window_height - r.height) / 2;
+  r.window_width = window_width;
+  r.window_height = window_height;
+  r.frame_width = frame_width;
+  r.frame_height = frame_height;
+  return r;
+}
+
+PresentRect present_frame(PresentCache& cache, std::span<const std::uint32_t> source,
+                          std::uint32_t source_width, std::uint32_t source_height,
+                          std::span<std::uint32_t> window, std::uint32_t window_width,
+                          std::uint32_t window_height, std::uint32_t fill, bool smooth) {
+  if (source_width == 0 || source_height == 0 || window_width == 0 || window_height == 0 ||
+      source.size() < std::uint64_t{source_width} * source_height ||
+      window.size() < std::uint64_t{window_width} * window_height) {
+    return {};
+  }
+  if (window_width == source_width && window_height == source_height) {
+    std::memcpy(window.data(), source.data(),
+                std::size_t{source_width} * source_height * sizeof(std::uint32_t));
+    PresentRect r{1, 0, 0, source_width, source_height, source_width, source_height,
+                  source_width, source_height};
+    cache.frame_width = cache.window_width = source_width;
+    cache.frame_height = cache.window_height = source_height;
+    cache.rect = r;
+    cache.column_samples.clear();
+    cache.row_samples.clear();
+    return r;
+  }
+  const PresentRect r = fit_frame(source_width, source_height, window_width, window_height);
+  if (!tables_match(cache, r)) rebuild(cache, r);
+  // Only the bars are filled: the frame's rectangle is overwritten completely anyway.
+  fill_bars(window.data(), r, fill);
+  if (smooth) {
+    present_smooth(cache, source.data(), window.data(), r);
+  } else {
+    present_nearest(cache, source.data(), window.data(), r);
+  }
+  return r;
+}
+
+}  // namespace tamsel::render
