@@ -23,7 +23,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.skipped && run.iterations > 0) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
         double ms = run.GetAdjustedRealTime() *
                     benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
                     benchmark::GetTimeUnitMultiplier(run.time_unit);
