@@ -330,27 +330,40 @@ bool Reader::describe_value(std::string& found, ReadError& err) {
   }
 }
 
-bool Reader::has_next_element(bool& first, bool& more, ReadError& err) {
+// The comma rules shared by arrays and objects.
+struct ContainerRules {
+  char close;
+  const char* eof;
+  const char* expected_comma;
+};
+
+namespace {
+constexpr ContainerRules kList{']', "EOF while parsing a list", "expected `,` or `]`"};
+constexpr ContainerRules kObject{'}', "EOF while parsing an object", "expected `,` or `}`"};
+}  // namespace
+
+// Before the next element or key: false at the closing bracket, else past the comma.
+bool Reader::step_container(const ContainerRules& c, bool& first, bool& more, ReadError& err) {
   skip_whitespace();
-  const int c = peek();
-  if (c == ']') {
+  const int next = peek();
+  if (next == c.close) {
     more = false;
     return true;
   }
-  if (c == kEof) {
-    err = error_here("EOF while parsing a list");
+  if (next == kEof) {
+    err = error_here(c.eof);
     return false;
   }
   if (first) {
     first = false;
-  } else if (c == ',') {
+  } else if (next == ',') {
     advance();
     skip_whitespace();
   } else {
-    err = error_here("expected `,` or `]`");
+    err = error_here(c.expected_comma);
     return false;
   }
-  if (peek() == ']') {
+  if (peek() == c.close) {
     err = error_here("trailing comma");
     return false;
   }
@@ -362,61 +375,40 @@ bool Reader::has_next_element(bool& first, bool& more, ReadError& err) {
   return true;
 }
 
-bool Reader::end_sequence(ReadError& err) {
+// After the last wanted member: the closing bracket, or a fault.
+bool Reader::close_container(const ContainerRules& c, ReadError& err) {
   skip_whitespace();
-  switch (peek()) {
-    case ']':
-      advance();
-      return true;
-    case ',':
-      advance();
-      skip_whitespace();
-      err = peek() == ']' ? error_here("trailing comma") : error_here("trailing characters");
-      return false;
-    case kEof:
-      err = error_here("EOF while parsing a list");
-      return false;
-    default:
-      err = error_here("trailing characters");
-      return false;
-  }
-}
-
-bool Reader::has_next_key(bool& first, bool& more, ReadError& err) {
-  skip_whitespace();
-  const int c = peek();
-  if (c == '}') {
-    more = false;
+  const int next = peek();
+  if (next == c.close) {
+    advance();
     return true;
   }
-  if (c == kEof) {
-    err = error_here("EOF while parsing an object");
-    return false;
-  }
-  if (first) {
-    first = false;
-  } else if (c == ',') {
+  if (next == ',') {
     advance();
     skip_whitespace();
-  } else {
-    err = error_here("expected `,` or `}`");
+    err = peek() == c.close ? error_here("trailing comma") : error_here("trailing characters");
     return false;
   }
-  switch (peek()) {
-    case '"':
-      more = true;
-      return true;
-    case '}':
-      err = error_here("trailing comma");
-      return false;
-    case kEof:
-      err = error_here("EOF while parsing a value");
-      return false;
-    default:
-      err = error_here("key must be a string");
-      return false;
-  }
+  err = next == kEof ? error_here(c.eof) : error_here("trailing characters");
+  return false;
 }
+
+bool Reader::has_next_element(bool& first, bool& more, ReadError& err) {
+  return step_container(kList, first, more, err);
+}
+
+bool Reader::end_sequence(ReadError& err) { return close_container(kList, err); }
+
+bool Reader::has_next_key(bool& first, bool& more, ReadError& err) {
+  if (!step_container(kObject, first, more, err)) return false;
+  if (more && peek() != '"') {
+    err = error_here("key must be a string");
+    return false;
+  }
+  return true;
+}
+
+bool Reader::end_object(ReadError& err) { return close_container(kObject, err); }
 
 bool Reader::read_colon(ReadError& err) {
   skip_whitespace();
@@ -426,26 +418,6 @@ bool Reader::read_colon(ReadError& err) {
   }
   err = at_end() ? error_here("EOF while parsing an object") : error_here("expected `:`");
   return false;
-}
-
-bool Reader::end_object(ReadError& err) {
-  skip_whitespace();
-  switch (peek()) {
-    case '}':
-      advance();
-      return true;
-    case ',':
-      advance();
-      skip_whitespace();
-      err = peek() == '}' ? error_here("trailing comma") : error_here("trailing characters");
-      return false;
-    case kEof:
-      err = error_here("EOF while parsing an object");
-      return false;
-    default:
-      err = error_here("trailing characters");
-      return false;
-  }
 }
 
 bool Reader::skip_value(ReadError& err) {

@@ -10,6 +10,8 @@
 
 namespace ossivane::common::json {
 
+struct ContainerRules;
+
 // A failed reading: the report and where it stopped. Its text is
 // "{report} at line {line} column {column}".
 struct ReadError {
@@ -81,6 +83,8 @@ class Reader {
 
  private:
   ReadError error_at(std::size_t index, std::string report) const;
+  bool step_container(const ContainerRules& c, bool& first, bool& more, ReadError& err);
+  bool close_container(const ContainerRules& c, ReadError& err);
   bool read_hex4(std::uint32_t& out, ReadError& err);
 
   std::string_view text_;
