@@ -94,7 +94,7 @@ void glow(Canvas& cv, float cx, float cy, float r, Col c, float strength) {
 }
 
 void glow_ellipse(Canvas& cv, float cx, float cy, float rx, float ry, Col c, float strength) {
-  const float ext = 2.6f;
+  const float ext = 2.2f;
   paint(cv, {cx - rx * ext, cy - ry * ext, cx + rx * ext, cy + ry * ext}, c, Mode::Add,
         [&](float x, float y) {
           float dx = (x - cx) / rx, dy = (y - cy) / ry;
@@ -172,11 +172,11 @@ void vignette(Canvas& cv, float strength) {
 std::vector<std::uint8_t> to_bytes(const Canvas& cv, bool alpha) {
   const int ch = alpha ? 4 : 3;
   std::vector<std::uint8_t> out(std::size_t(cv.w) * cv.h * ch);
-  auto q = [](float v) { return std::uint8_t(std::lround(clamp01(v) * 255.0f)); };
+  auto q = [](float v) { return std::uint8_t(int(clamp01(v) * 255.0f + 0.5f)); };
+  // A touch of tone mapping keeps added light from clipping harshly.
+  auto tm = [](float v) { return v <= 0.8f ? v : 0.8f + 0.2f * std::tanh((v - 0.8f) / 0.2f); };
   std::size_t i = 0;
   for (const Col& p : cv.px) {
-    // A touch of tone mapping keeps added light from clipping harshly.
-    auto tm = [](float v) { return v <= 0.8f ? v : 0.8f + 0.2f * std::tanh((v - 0.8f) / 0.2f); };
     out[i++] = q(tm(p.r));
     out[i++] = q(tm(p.g));
     out[i++] = q(tm(p.b));

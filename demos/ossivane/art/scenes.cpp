@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace art {
@@ -107,31 +108,56 @@ void balustrade(Canvas& cv, float top, Col stone, Col shade, float light) {
   rect(cv, -10, rail_bottom, w + 20, float(cv.h) - rail_bottom + 10, stone, 0, 1);
 }
 
+enum class Pose { Down, Hold, Reach, Raise };
+
 struct FigureStyle {
   bool long_hair = false, horns = false, crown = false, hat = false, wings = false, cloak = false;
   float lean = 0;  // shoulders shifted by this fraction of the height
+  Pose pose = Pose::Down;
+  float facing = 1;  // the side the reaching or raised arm is on
 };
 
 // A standing silhouette, feet at (cx, foot), with an optional rim of light.
 void figure(Canvas& cv, float cx, float foot, float h, FigureStyle st, Col body, Col rim, float rim_k = 1) {
   auto draw = [&](float ox, float oy, Col c) {
     float x = cx + ox, f = foot + oy, sx = x + st.lean * h;
-    float head_y = f - 0.9f * h, hr = 0.068f * h;
+    float head_y = f - 0.9f * h, hr = 0.064f * h;
+    auto at = [&](float u, float v) { return std::pair<float, float>{sx + u * h, f - v * h}; };
     if (st.wings) {
       polygon(cv, {sx, f - 0.72f * h, sx - 0.55f * h, f - 1.05f * h, sx - 0.42f * h, f - 0.7f * h,
                    sx - 0.5f * h, f - 0.45f * h, sx - 0.05f * h, f - 0.55f * h}, c, 1.5f);
       polygon(cv, {sx, f - 0.72f * h, sx + 0.55f * h, f - 1.05f * h, sx + 0.42f * h, f - 0.7f * h,
                    sx + 0.5f * h, f - 0.45f * h, sx + 0.05f * h, f - 0.55f * h}, c, 1.5f);
     }
-    if (st.long_hair) ellipse(cv, sx, head_y + 0.1f * h, 0.085f * h, 0.17f * h, c, 1.5f);
-    // Robe: shoulders, waist, flared hem.
-    float sh = st.cloak ? 0.2f : 0.15f, hem = st.cloak ? 0.3f : 0.2f;
-    polygon(cv, {sx - sh * h, f - 0.77f * h, sx + sh * h, f - 0.77f * h, x + 0.1f * h, f - 0.48f * h,
-                 x + hem * h, f, x - hem * h, f, x - 0.1f * h, f - 0.48f * h}, c, 1.5f);
-    ellipse(cv, sx - 0.12f * h, f - 0.74f * h, 0.06f * h, 0.045f * h, c, 1.5f);
-    ellipse(cv, sx + 0.12f * h, f - 0.74f * h, 0.06f * h, 0.045f * h, c, 1.5f);
-    rect(cv, sx - 0.03f * h, head_y, 0.06f * h, 0.16f * h, c, 0, 1.2f);
-    circle(cv, sx, head_y, hr, c, 1.5f);
+    if (st.long_hair) {
+      ellipse(cv, sx, head_y + 0.09f * h, 0.08f * h, 0.16f * h, c, 1.5f);
+      polygon(cv, {sx - 0.075f * h, head_y + 0.05f * h, sx + 0.075f * h, head_y + 0.05f * h, sx + 0.1f * h,
+                   head_y + 0.26f * h, sx - 0.1f * h, head_y + 0.26f * h}, c, 1.5f);
+    }
+    // Body: a bodice narrowing to the waist, then a long skirt or robe.
+    float sh = st.cloak ? 0.16f : 0.125f, hem = st.cloak ? 0.3f : 0.21f;
+    polygon(cv, {sx - sh * h, f - 0.8f * h, sx + sh * h, f - 0.8f * h, x + 0.08f * h, f - 0.56f * h,
+                 x + hem * h, f, x - hem * h, f, x - 0.08f * h, f - 0.56f * h}, c, 1.5f);
+    line(cv, sx - (sh - 0.02f) * h, f - 0.79f * h, sx + (sh - 0.02f) * h, f - 0.79f * h, 0.06f * h, c, 1.5f);
+    ellipse(cv, x, f, hem * h, 0.025f * h, c, 1.5f);
+    // Arms.
+    auto arm = [&](float side, std::pair<float, float> elbow, std::pair<float, float> hand) {
+      auto [ax, ay] = at(side * (sh - 0.01f), 0.785f);
+      line(cv, ax, ay, elbow.first, elbow.second, 0.05f * h, c, 1.5f);
+      line(cv, elbow.first, elbow.second, hand.first, hand.second, 0.038f * h, c, 1.5f);
+      ellipse(cv, hand.first, hand.second, 0.02f * h, 0.024f * h, c, 1.5f);
+    };
+    for (float side : {-1.0f, 1.0f}) {
+      const bool lead = side == st.facing;
+      switch (lead ? st.pose : (st.pose == Pose::Hold ? Pose::Hold : Pose::Down)) {
+        case Pose::Down: arm(side, at(side * (sh + 0.035f), 0.62f), at(side * (sh + 0.03f), 0.46f)); break;
+        case Pose::Hold: arm(side, at(side * (sh + 0.03f), 0.62f), at(side * 0.04f, 0.64f)); break;
+        case Pose::Reach: arm(side, at(side * (sh + 0.1f), 0.71f), at(side * (sh + 0.25f), 0.7f)); break;
+        case Pose::Raise: arm(side, at(side * (sh + 0.08f), 0.93f), at(side * (sh + 0.1f), 1.08f)); break;
+      }
+    }
+    line(cv, sx, head_y, sx, f - 0.78f * h, 0.05f * h, c, 1.2f);
+    ellipse(cv, sx, head_y, hr, hr * 1.18f, c, 1.5f);
     if (st.horns) {
       polygon(cv, {sx - 0.7f * hr, head_y - 0.5f * hr, sx - 0.25f * hr, head_y - 0.8f * hr, sx - 1.4f * hr,
                    head_y - 2.6f * hr, sx - 1.2f * hr, head_y - 1.4f * hr}, c, 1.2f);
@@ -144,8 +170,8 @@ void figure(Canvas& cv, float cx, float foot, float h, FigureStyle st, Col body,
                    sx + 0.9f * hr, head_y - 1.7f * hr, sx + 0.8f * hr, head_y - 0.6f * hr}, c, 1.2f);
     }
     if (st.hat) {
-      rect(cv, sx - 1.5f * hr, head_y - 0.85f * hr, 3 * hr, 0.3f * hr, c, 2, 1.2f);
-      rect(cv, sx - 0.85f * hr, head_y - 2.1f * hr, 1.7f * hr, 1.35f * hr, c, 2, 1.2f);
+      rect(cv, sx - 1.5f * hr, head_y - 0.95f * hr, 3 * hr, 0.3f * hr, c, 2, 1.2f);
+      rect(cv, sx - 0.85f * hr, head_y - 2.2f * hr, 1.7f * hr, 1.35f * hr, c, 2, 1.2f);
     }
   };
   if (rim_k > 0) draw(-0.006f * h, -0.004f * h, with_alpha(rim, 0.9f * rim_k));
@@ -956,6 +982,14 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
       FigureStyle st = style_for(w);
       if (has(name, "regal")) st.crown = true;
       st.lean = (float(i) - float(n - 1) / 2) * -0.02f;
+      st.facing = n > 1 ? (i == 0 ? 1.0f : -1.0f) : side;
+      if (has(name, "toast") || has(name, "scream") || has(name, "call") || has(name, "climax") || has(name, "refuse"))
+        st.pose = Pose::Raise;
+      else if (has(name, "touch") || has(name, "truth") || has(name, "accept") || has(name, "explain") ||
+               has(name, "comparing") || has(name, "enters"))
+        st.pose = Pose::Reach;
+      else
+        st.pose = rng.uniform() < 0.5f ? Pose::Hold : Pose::Down;
       figure(cv, x, 1100, h, st, dark, p.light);
       ++i;
     }
@@ -1093,8 +1127,10 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
     glow(cv, 960, 500, 300, kGold, 0.3f);
     cast({has(name, "gorou") ? "gorou" : "nyxara"});
   } else if (has(name, "truth") || has(name, "touch") || has(name, "comparing")) {
-    glow(cv, 960, 520, 200, p.light, 0.5f);
-    line(cv, 700, 520, 1220, 520, 6, with_alpha(p.light, 0.6f), 8, Mode::Add);
+    // Two figures reaching towards a light between them.
+    glow(cv, 960, 560, 220, p.light, 0.5f);
+    cast({has(name, "gorou") ? "gorou" : "nyxara", has(name, "comparing") ? "nemi" : "lira"});
+    glow(cv, 960, 560, 60, kText, 0.5f);
   } else if (has(name, "climax") || has(name, "reaction") || has(name, "scream")) {
     rays(cv, 960, 500, 0, 2 * kPi, 24, 1300, p.light, 0.28f, rng);
     glow(cv, 960, 500, 300, kText, 0.3f);
@@ -1137,8 +1173,8 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
 }
 
 // Fits a scene painted at 1920x1080 to another size by nearest sampling (only for odd sizes).
-Canvas fit(const Canvas& src, int w, int h) {
-  if (src.w == w && src.h == h) return src;
+Canvas fit(Canvas&& src, int w, int h) {
+  if (src.w == w && src.h == h) return std::move(src);
   Canvas out(w, h, {0, 0, 0, 1});
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out.at(x, y) = src.px[std::size_t(y * src.h / h) * src.w + std::size_t(x * src.w / w)];
@@ -1176,7 +1212,7 @@ Canvas paint_picture(std::string_view name, int width, int height, bool alpha) {
   // Full-frame pictures are opaque even when they carry an alpha channel.
   for (Col& p : cv.px) p.a = 1;
   (void)alpha;
-  return fit(cv, width, height);
+  return fit(std::move(cv), width, height);
 }
 
 Canvas paint_window_icon() {
