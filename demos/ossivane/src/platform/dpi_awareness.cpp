@@ -1,0 +1,7 @@
+#include "platform/dpi_awareness.hpp"
+
+namespace ossivane::platform {
+
+void declare_dpi_awareness() {}
+
+}  // namespace ossivane::platform
