@@ -226,6 +226,10 @@ TEST(ReadSaveFile, Refused) {
       {"syntax fault inside a skipped value",
        save_with_state(R"({"junk":[1,,2],"story_id":"vigil","story_revision":3,"node":"s","variables":{}})"),
        "expected value"},
+      {"nesting too deep inside a skipped value",
+       save_with_state("{\"junk\":" + std::string(300, '[') + std::string(300, ']') +
+                       R"(,"story_id":"vigil","story_revision":3,"node":"s","variables":{}})"),
+       "recursion limit exceeded"},
       {"fault in a rollback entry fails the whole reading",
        save_with_state(kState, R"(,"rollback":[)" + st + R"(,{"story_id":"vigil"}])"),
        "missing field `story_revision`"},
