@@ -38,13 +38,19 @@ bool has(std::string_view name, std::string_view word) { return name.find(word) 
 // Motifs shared by many scenes.
 
 void moon(Canvas& cv, float x, float y, float r, Col c, float crescent = 0) {
-  glow(cv, x, y, r * 2.2f, c, 0.22f);
+  glow(cv, x, y, r * 2.2f, c, crescent > 0 ? 0.14f : 0.22f);
+  if (crescent > 0) {
+    // Only the lit sliver: the disc minus a disc shifted towards the dark side.
+    const float ox = x - r * crescent, oy = y - r * 0.15f, orad = r * 0.95f;
+    shape(cv, {x - r, y - r, x + r, y + r}, c, 1.5f,
+          [&](float px, float py) { return std::max(sd_circle(px, py, x, y, r), -sd_circle(px, py, ox, oy, orad)); });
+    return;
+  }
   glow(cv, x, y, r * 1.15f, c, 0.35f);
   circle(cv, x, y, r, c, 1.5f);
   // Faint maria.
   circle(cv, x - r * 0.3f, y - r * 0.2f, r * 0.22f, with_alpha(kLilac, 0.35f), 6);
   circle(cv, x + r * 0.25f, y + r * 0.3f, r * 0.16f, with_alpha(kLilac, 0.3f), 5);
-  if (crescent > 0) circle(cv, x - r * crescent, y - r * 0.15f, r * 0.95f, with_alpha(kNight, 0.97f), 2);
 }
 
 void night_sky(Canvas& cv, Rng& rng, Col top, Col mid, Col low, float star_band = 0.6f) {
@@ -602,15 +608,17 @@ void title_glitch(Canvas& cv, Rng& rng) {
   figure(cv, 960, 1000, 620, {.long_hair = true, .cloak = true}, hex(0x0A0410), kGlow);
   // Slip whole bands of rows sideways and split their colour.
   std::vector<Col> row(std::size_t(cv.w));
-  for (int b = 0; b < 28; ++b) {
-    int y0 = rng.pick(cv.h), hh = 4 + rng.pick(50);
-    int shift = int(rng.range(-120, 120));
+  for (int b = 0; b < 16; ++b) {
+    int y0 = rng.pick(cv.h), hh = 4 + rng.pick(30);
+    int shift = int(rng.range(-90, 90));
     for (int y = y0; y < std::min(cv.h, y0 + hh); ++y) {
       for (int x = 0; x < cv.w; ++x) row[std::size_t(x)] = cv.at(((x - shift) % cv.w + cv.w) % cv.w, y);
       for (int x = 0; x < cv.w; ++x) {
         Col c = row[std::size_t(x)];
+        // Split red and blue apart, keeping green so the fringes stay rose and violet.
         c.r = row[std::size_t(std::min(cv.w - 1, x + 8))].r;
         c.b = row[std::size_t(std::max(0, x - 8))].b;
+        c.g = std::min(c.g, 0.5f * (c.r + c.b));
         cv.at(x, y) = c;
       }
     }
@@ -774,7 +782,7 @@ void title_key_art(Canvas& cv, Rng& rng) {
   const Col castle = hex(0x120818);
   for (int i = 0; i < 6; ++i) {
     float x = 1110 + float(i) * 84, th = 180 + 120 * std::sin(float(i) * 1.7f + 1), tw = 56;
-    rect(cv, x - tw / 2, 520 - th, tw, th + 40, castle, 0, 1);
+    rect(cv, x - tw / 2, 520 - th, tw, th + 160, castle, 0, 1);
     polygon(cv, {x - tw * 0.65f, 522 - th, x + tw * 0.65f, 522 - th, x, 520 - th - 90}, castle, 1);
     rect(cv, x - 4, 540 - th * 0.6f, 8, 14, kGold, 3, 1);
     glow(cv, x, 547 - th * 0.6f, 20, kGold, 0.3f);
@@ -814,17 +822,37 @@ void title_overlay(Canvas& cv, Rng& rng) {
   shape(cv, {40, 40, W - 40, H - 40}, with_alpha(kEdgeInner, 0.7f), 1.2f, [&](float x, float y) {
     return std::abs(sd_box(x, y, W / 2, H / 2, W / 2 - 74, H / 2 - 74, 42)) - 1.0f;
   });
-  // The crest: a crescent moon over a gem and wings, no letters.
+  // A moonlit castle behind the crest, fading into the panel.
+  glow_ellipse(cv, W / 2, 470, 300, 90, kGlow, 0.12f);
+  {
+    Rng towers(name_seed("overlay towers"));
+    const Col stone = hex(0x12081A, 0.9f);
+    for (int i = 0; i < 9; ++i) {
+      float x = 150 + float(i) * 50 + towers.range(-10, 10);
+      float th = 40 + 60 * std::exp(-std::pow((x - W / 2) / 110, 2.0f)) + towers.range(0, 24);
+      rect(cv, x - 14, 560 - th, 28, th, stone, 0, 1);
+      polygon(cv, {x - 18, 561 - th, x + 18, 561 - th, x, 560 - th - 34}, stone, 1);
+      if (i % 2 == 0) {
+        rect(cv, x - 3, 575 - th * 0.7f, 6, 9, kGold, 2, 1);
+        glow(cv, x, 579 - th * 0.7f, 10, kGold, 0.3f);
+      }
+    }
+    rect(cv, 110, 530, W - 220, 36, stone, 0, 1);
+  }
+  // The crest: a crescent moon over a gem between two fans of feathers, no letters.
   const float cx = W / 2, cy = 200;
+  glow(cv, cx + 30, cy, 110, kMoon, 0.25f);
   moon(cv, cx, cy, 90, hex(0xF2E4F0), 0.42f);
   for (int side : {-1, 1}) {
-    for (int k = 0; k < 5; ++k) {
-      float s = float(side);
-      float a = 0.25f + float(k) * 0.2f;
-      float l = 220 - float(k) * 30;
-      polygon(cv, {cx + s * 70, cy + 40, cx + s * (70 + std::cos(a) * l), cy + 40 - std::sin(a) * l * 0.9f,
-                   cx + s * (70 + std::cos(a) * l * 0.8f), cy + 40 - std::sin(a) * l * 0.5f + 20},
-              with_alpha(mix(kChromeGold, kRose, float(k) / 5), 0.85f), 1.5f);
+    const float s = float(side);
+    for (int k = 0; k < 7; ++k) {
+      float a = 0.12f + float(k) * 0.13f;
+      float l = 230 - float(k) * 22;
+      float bx = cx + s * 60, by = cy + 60;
+      float ex = bx + s * std::cos(a) * l, ey = by - std::sin(a) * l;
+      Col fc = mix(kChromeGold, kRose, float(k) / 7);
+      line(cv, bx, by, ex, ey, 16 - float(k) * 1.2f, with_alpha(fc, 0.9f), 1.2f);
+      line(cv, bx, by, ex, ey, 2, with_alpha(kText, 0.35f), 1, Mode::Add);
     }
   }
   polygon(cv, {cx, cy + 40, cx + 34, cy + 90, cx, cy + 150, cx - 34, cy + 90}, kGem, 1.5f);
