@@ -69,7 +69,7 @@ void line(Canvas& cv, float ax, float ay, float bx, float by, float width, Col c
 void ring(Canvas& cv, float cx, float cy, float r, float t, Col c, float soft, Mode mode) {
   float o = r + t / 2;
   shape(cv, {cx - o, cy - o, cx + o, cy + o}, c, soft,
-        [&](float x, float y) { return std::abs(std::hypot(x - cx, y - cy) - r) - t / 2; }, mode);
+        [&](float x, float y) { return std::abs(len(x - cx, y - cy) - r) - t / 2; }, mode);
 }
 
 void vgradient(Canvas& cv, std::initializer_list<std::pair<float, Col>> stops) {
@@ -115,7 +115,7 @@ void rays(Canvas& cv, float cx, float cy, float a0, float a1, int count, float l
   Box b{cx - length, cy - length, cx + length, cy + length};
   paint(cv, b, c, Mode::Add, [&](float x, float y) {
     float dx = x - cx, dy = y - cy;
-    float d = std::hypot(dx, dy);
+    float d = len(dx, dy);
     if (d > length || d < 1) return 0.0f;
     float a = std::atan2(dy, dx);
     float k = 0;
@@ -153,34 +153,30 @@ void motes(Canvas& cv, Box b, int count, Col c, Rng& rng) {
   }
 }
 
-void vignette(Canvas& cv, float strength) {
-  for (int y = 0; y < cv.h; ++y) {
-    float dy = (float(y) / float(cv.h) - 0.5f) * 2;
-    for (int x = 0; x < cv.w; ++x) {
-      float dx = (float(x) / float(cv.w) - 0.5f) * 2;
-      float q = (dx * dx * 0.8f + dy * dy) * 0.5f;
-      float k = 1 - strength * q * q * 1.6f;
-      Col& p = cv.at(x, y);
-      k = std::max(k, 0.0f);
-      p.r *= k;
-      p.g *= k;
-      p.b *= k;
-    }
-  }
-}
-
 std::vector<std::uint8_t> to_bytes(const Canvas& cv, bool alpha) {
   const int ch = alpha ? 4 : 3;
   std::vector<std::uint8_t> out(std::size_t(cv.w) * cv.h * ch);
   auto q = [](float v) { return std::uint8_t(int(clamp01(v) * 255.0f + 0.5f)); };
   // A touch of tone mapping keeps added light from clipping harshly.
   auto tm = [](float v) { return v <= 0.8f ? v : 0.8f + 0.2f * std::tanh((v - 0.8f) / 0.2f); };
+  std::vector<float> col(std::size_t(cv.w));
+  for (int x = 0; x < cv.w; ++x) {
+    float dx = (float(x) / float(cv.w) - 0.5f) * 2;
+    col[std::size_t(x)] = dx * dx * 0.8f;
+  }
   std::size_t i = 0;
-  for (const Col& p : cv.px) {
-    out[i++] = q(tm(p.r));
-    out[i++] = q(tm(p.g));
-    out[i++] = q(tm(p.b));
-    if (alpha) out[i++] = q(p.a);
+  for (int y = 0; y < cv.h; ++y) {
+    float dy = (float(y) / float(cv.h) - 0.5f) * 2;
+    const Col* row = &cv.px[std::size_t(y) * cv.w];
+    for (int x = 0; x < cv.w; ++x) {
+      const Col& p = row[x];
+      float q2 = (col[std::size_t(x)] + dy * dy) * 0.5f;
+      float k = std::max(0.0f, 1 - cv.vignette * q2 * q2 * 1.6f);
+      out[i++] = q(tm(p.r * k));
+      out[i++] = q(tm(p.g * k));
+      out[i++] = q(tm(p.b * k));
+      if (alpha) out[i++] = q(p.a);
+    }
   }
   return out;
 }

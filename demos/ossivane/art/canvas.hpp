@@ -25,6 +25,7 @@ inline Col mix(Col x, Col y, float t) {
 }
 inline Col scale(Col c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 inline Col with_alpha(Col c, float a) { return {c.r, c.g, c.b, a}; }
+inline float len(float x, float y) { return std::sqrt(x * x + y * y); }
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float smoothstep(float e0, float e1, float x) {
   float t = clamp01((x - e0) / (e1 - e0));
@@ -50,6 +51,7 @@ std::uint64_t name_seed(std::string_view name);
 struct Canvas {
   int w = 0, h = 0;
   std::vector<Col> px;
+  float vignette = 0;  // darkening towards the corners, applied when the pixels are written out
   Canvas(int width, int height, Col fill) : w(width), h(height), px(std::size_t(width) * height, fill) {}
   Col& at(int x, int y) { return px[std::size_t(y) * w + x]; }
 };
@@ -114,20 +116,20 @@ void shape(Canvas& cv, Box b, Col c, float soft, D&& d, Mode mode = Mode::Over) 
 
 // Signed distances.
 inline float sd_circle(float x, float y, float cx, float cy, float r) {
-  return std::hypot(x - cx, y - cy) - r;
+  return len(x - cx, y - cy) - r;
 }
 inline float sd_ellipse(float x, float y, float cx, float cy, float rx, float ry) {
-  float k = std::hypot((x - cx) / rx, (y - cy) / ry);
+  float k = len((x - cx) / rx, (y - cy) / ry);
   return (k - 1) * std::min(rx, ry);
 }
 inline float sd_box(float x, float y, float cx, float cy, float hw, float hh, float round = 0) {
   float qx = std::abs(x - cx) - hw + round, qy = std::abs(y - cy) - hh + round;
-  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - round;
+  return len(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - round;
 }
 inline float sd_segment(float x, float y, float ax, float ay, float bx, float by, float r) {
   float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
   float t = clamp01((px * dx + py * dy) / std::max(dx * dx + dy * dy, 1e-6f));
-  return std::hypot(px - dx * t, py - dy * t) - r;
+  return len(px - dx * t, py - dy * t) - r;
 }
 // A convex or concave polygon (even-odd inside test).
 float sd_polygon(float x, float y, const std::vector<float>& xy);
@@ -170,8 +172,8 @@ void haze(Canvas& cv, float y, float half, Col c, float strength);
 void stars(Canvas& cv, Box b, int count, Col c, Rng& rng);
 // Soft dust motes drifting in the light.
 void motes(Canvas& cv, Box b, int count, Col c, Rng& rng);
-// Darkens towards the corners.
-void vignette(Canvas& cv, float strength);
+// Darkens towards the corners (when the picture is written out).
+inline void vignette(Canvas& cv, float strength) { cv.vignette = strength; }
 
 // Straight 8-bit pixels, RGBA or RGB.
 std::vector<std::uint8_t> to_bytes(const Canvas& cv, bool alpha);

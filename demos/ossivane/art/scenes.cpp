@@ -909,7 +909,7 @@ void title_overlay(Canvas& cv, Rng& rng) {
         float a = std::atan2(y - bcy, x - bcx);
         float teeth = 0.5f + 0.5f * std::cos(a * 8);
         float r = 24 + 7 * smoothstep(0.35f, 0.65f, teeth);
-        float d = std::hypot(x - bcx, y - bcy);
+        float d = len(x - bcx, y - bcy);
         return std::max(d - r, 10 - d);
       });
     } else {
@@ -948,7 +948,33 @@ Palette chapter_palette(std::string_view name, Rng& rng) {
 void backdrop(Canvas& cv, std::string_view name, const Palette& p, Rng& rng) {
   vgradient(cv, {{0.0f, p.sky_top}, {0.55f, p.sky_mid}, {1.0f, p.sky_low}});
   const int kind = rng.pick(4);
-  if (has(name, "p02_")) {
+  if (has(name, "p02_") && kind == 1) {
+    // The registry's archive: walls of drawers under hanging lamps.
+    for (int col = 0; col < 12; ++col) {
+      for (int row = 0; row < 9; ++row) {
+        float x = float(col) * 165 + 10, y = float(row) * 95 + 20;
+        rect(cv, x, y, 150, 80, mix(p.sky_mid, kDeep, 0.35f + 0.05f * float((col + row) % 3)), 4, 1.2f);
+        rect(cv, x + 60, y + 36, 30, 8, with_alpha(p.accent, 0.7f), 3, 1);
+      }
+    }
+    for (float lx : {380.0f, 960.0f, 1540.0f}) {
+      line(cv, lx, 0, lx, 200, 4, kDeep, 1);
+      polygon(cv, {lx - 40, 200, lx + 40, 200, lx + 60, 240, lx - 60, 240}, hex(0x2A1A30), 1.2f);
+      glow(cv, lx, 250, 260, p.accent, 0.3f);
+    }
+    rect(cv, 0, 880, 1920, 200, mix(p.sky_top, kDeep, 0.5f), 0, 1);
+  } else if (has(name, "p02_") && kind == 2) {
+    // A line of souls drifting along a pale road towards a far gate.
+    glow_ellipse(cv, 960, 420, 700, 200, p.light, 0.25f);
+    arch(cv, 960, 250, 160, 260, hex(0xF0E8F8));
+    glow(cv, 960, 420, 140, kText, 0.4f);
+    polygon(cv, {930, 520, 990, 520, 1500, 1080, 420, 1080}, with_alpha(p.light, 0.25f), 10, Mode::Add);
+    for (int i = 0; i < 14; ++i) {
+      float t = float(i) / 14;
+      float y = 540 + 520 * t * t, x = 960 + std::sin(float(i) * 1.7f) * 260 * t;
+      wisp(cv, x, y, 0.25f + 0.9f * t * t, p.light);
+    }
+  } else if (has(name, "p02_")) {
     // The afterlife's registry: endless columns and floating paper.
     for (int i = 0; i < 9; ++i) {
       float x = 60 + float(i) * 230 + rng.range(-20, 20);
@@ -1002,11 +1028,22 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
   const float side = rng.uniform() < 0.5f ? -1.0f : 1.0f;
   bool figures_drawn = false;
 
+  // Framing: centred, on a third, close up or seen from afar.
+  const int framing = rng.pick(4);
   auto cast = [&](std::initializer_list<std::string_view> who) {
     int n = int(who.size()), i = 0;
+    float centre = 960, spread = 520, zoom = 1, foot = 1100;
+    if (framing == 1) centre = 960 + side * 330;
+    if (framing == 2) zoom = 1.45f, foot = 1480, spread = 700;
+    if (framing == 3) {
+      zoom = 0.6f, foot = 1010, spread = 300;
+      skyline(cv, mix(p.sky_top, kDeep, 0.6f), [](float x) { return 1000 + 14 * std::sin(x * 0.006f); });
+      haze(cv, 990, 40, p.light, 0.1f);
+    }
+    if (framing == 1 && n > 1) centre = 960;
     for (std::string_view w : who) {
-      float x = 960 + (float(i) - float(n - 1) / 2) * 520 * (n > 2 ? 0.8f : 1.0f);
-      float h = w == "gorou" ? 820 : 720;
+      float x = centre + (float(i) - float(n - 1) / 2) * spread * (n > 2 ? 0.8f : 1.0f);
+      float h = (w == "gorou" ? 820 : 720) * zoom;
       FigureStyle st = style_for(w);
       if (has(name, "regal")) st.crown = true;
       st.lean = (float(i) - float(n - 1) / 2) * -0.02f;
@@ -1018,7 +1055,7 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
         st.pose = Pose::Reach;
       else
         st.pose = rng.uniform() < 0.5f ? Pose::Hold : Pose::Down;
-      figure(cv, x, 1100, h, st, dark, p.light);
+      figure(cv, x, foot, h, st, dark, p.light);
       ++i;
     }
     figures_drawn = true;
@@ -1204,6 +1241,7 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
 Canvas fit(Canvas&& src, int w, int h) {
   if (src.w == w && src.h == h) return std::move(src);
   Canvas out(w, h, {0, 0, 0, 1});
+  out.vignette = src.vignette;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out.at(x, y) = src.px[std::size_t(y * src.h / h) * src.w + std::size_t(x * src.w / w)];
   return out;
