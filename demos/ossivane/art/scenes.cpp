@@ -1099,28 +1099,58 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
     }
     figures_drawn = true;
   } else if (has(name, "cup") || has(name, "drink") || has(name, "toast") || has(name, "dessert") || has(name, "drops")) {
-    rect(cv, 0, 760, 1920, 320, hex(0x1E0A14), 0, 1);
-    haze(cv, 760, 30, p.accent, 0.12f);
-    int n = has(name, "toast") ? 2 : 1;
+    // A laid table: cloth with a lit edge and soft folds, goblets of wine, candles.
+    const Col cloth = hex(0x5A1A34);
+    rect(cv, 0, 760, 1920, 320, cloth, 0, 1);
+    rect(cv, 0, 752, 1920, 14, mix(cloth, p.light, 0.35f), 3, 1);
+    for (float x = 60; x < 1920; x += 150) line(cv, x, 790, x + 20, 1080, 26, with_alpha(kDeep, 0.22f), 18);
+    haze(cv, 760, 30, p.accent, 0.14f);
+    const bool toast = has(name, "toast");
+    const int n = toast ? 2 : 1;
     for (int i = 0; i < n; ++i) {
-      float x = 960 + (n == 2 ? (float(i) * 2 - 1) * 110 : 0);
-      goblet(cv, x, 760, 4.2f, hex(0x8A2A48), p.light);
-      glow(cv, x, 560, 260, p.accent, 0.2f);
+      float x = 960 + (n == 2 ? (float(i) * 2 - 1) * 120 : 0) + (toast ? 0 : side * 200);
+      float y = toast ? 620 + float(i) * 10 : 770;
+      glow(cv, x, y - 200, 300, p.accent, 0.22f);
+      ellipse(cv, x, y + 6, 90, 14, with_alpha(kDeep, 0.5f), 8);
+      goblet(cv, x, y, 4.6f, hex(0x9A2A50), p.light);
+      // The wine's surface catching the light.
+      ellipse(cv, x, y - 250, 100, 12, with_alpha(hex(0xE05A80), 0.9f), 2);
+    }
+    if (toast) {
+      // Where the rims touch: a spark.
+      glow(cv, 960, 345, 90, kText, 0.5f);
+      for (int k = 0; k < 4; ++k) {
+        float a = kPi * float(k) / 4;
+        line(cv, 960 - std::cos(a) * 60, 345 - std::sin(a) * 60, 960 + std::cos(a) * 60, 345 + std::sin(a) * 60, 3,
+             with_alpha(kText, 0.7f), 2, Mode::Add);
+      }
     }
     if (has(name, "drops") || has(name, "drink")) {
-      for (int i = 0; i < 7; ++i) {
-        float x = 960 + rng.range(-200, 200), y = rng.range(150, 480);
-        circle(cv, x, y, 14, hex(0xD0304A), 1.5f);
-        polygon(cv, {x - 13, y - 4, x + 13, y - 4, x, y - 36}, hex(0xD0304A), 1.5f);
+      const float gx = 960 + side * 200;
+      for (int i = 0; i < 6; ++i) {
+        float x = gx + rng.range(-40, 40), y = 120 + float(i) * 70 + rng.range(-20, 20);
+        circle(cv, x, y, 12, hex(0xD0304A), 1.5f);
+        polygon(cv, {x - 11, y - 4, x + 11, y - 4, x, y - 32}, hex(0xD0304A), 1.5f);
+        circle(cv, x - 4, y - 2, 3, with_alpha(kText, 0.7f), 1);
+      }
+      // Ripples spreading on the wine's surface.
+      for (int k = 1; k < 4; ++k) {
+        float rx = 30.0f * float(k), ry = 5.0f * float(k);
+        shape(cv, {gx - rx, 520 - ry, gx + rx, 520 + ry}, with_alpha(kRose, 0.6f / float(k)), 1.2f,
+              [&](float x, float y) { return std::abs(sd_ellipse(x, y, gx, 520, rx, ry)) - 1.2f; }, Mode::Add);
       }
     }
     if (has(name, "dessert")) {
-      rect(cv, 1300, 600, 300, 160, hex(0xF0D0DC), 20, 1.5f);
-      rect(cv, 1300, 600, 300, 40, kRose, 20, 1.5f);
-      candle(cv, 1450, 560, 1.2f);
+      const float dx = 960 - side * 420;
+      ellipse(cv, dx, 770, 220, 30, hex(0xF0E4E8), 1.5f);
+      rect(cv, dx - 150, 560, 300, 200, hex(0xF0D0DC), 24, 1.5f);
+      rect(cv, dx - 150, 560, 300, 50, kRose, 24, 1.5f);
+      for (int k = 0; k < 6; ++k) circle(cv, dx - 125 + float(k) * 50, 612, 14, kRose, 1.5f);
+      for (int k = 0; k < 3; ++k) circle(cv, dx - 60 + float(k) * 60, 548, 16, hex(0xC0203A), 1.5f);
+      candle(cv, dx, 500, 1.2f);
     }
-    candle(cv, 400, 700, 1.5f);
-    candle(cv, 1560, 700, 1.5f);
+    candle(cv, 300, 700, 1.5f);
+    candle(cv, 1620, 700, 1.5f);
     figures_drawn = true;
   } else if (has(name, "seal") || has(name, "lock") || has(name, "belly_marks")) {
     sigil(cv, 960, 520, 360, has(name, "glow") ? kGold : p.light, 1.0f, rng);
@@ -1182,11 +1212,32 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
     if (has(name, "call")) for (int i = 1; i < 5; ++i) ring(cv, 960, 330, 90.0f * float(i), 3, with_alpha(kRose, 0.4f / float(i)), 2, Mode::Add);
     figures_drawn = true;
   } else if (has(name, "dress") || has(name, "undressed")) {
-    // A gown on a stand beside a folding screen.
-    for (int i = 0; i < 3; ++i) rect(cv, 1080 + float(i) * 170, 300, 160, 700, mix(hex(0x3A1A3A), p.light, 0.08f * float(i)), 6, 1.5f);
-    polygon(cv, {700, 360, 800, 360, 820, 520, 960, 1000, 540, 1000, 680, 520}, hex(0x8A2A58), 2);
-    ellipse(cv, 750, 340, 40, 26, hex(0x1E0F1E), 1.5f);
-    glow(cv, 750, 650, 300, p.accent, 0.15f);
+    // A gown on a dress form beside a folding screen with arched panels.
+    const Col panel = hex(0x3A1A3A);
+    for (int i = 0; i < 3; ++i) {
+      float x = 1150 + float(i) * 190;
+      arch(cv, x, 260, 180, 760, mix(panel, p.light, 0.06f * float(i)));
+      arch(cv, x, 290, 140, 700, with_alpha(mix(panel, kDeep, 0.35f), 0.8f));
+      for (int k = 0; k < 5; ++k) line(cv, x - 70, 420 + float(k) * 120, x + 70, 480 + float(k) * 120, 3, with_alpha(kChromeGold, 0.4f), 1);
+    }
+    if (has(name, "undressed")) {
+      // The gown thrown over the screen's top.
+      polygon(cv, {1060, 300, 1240, 270, 1250, 330, 1200, 560, 1120, 600, 1090, 420}, hex(0x9A2A60), 3);
+    }
+    const float gx = 700;
+    line(cv, gx, 420, gx, 1000, 10, hex(0x1E0F1E), 1);
+    ellipse(cv, gx, 1000, 110, 18, hex(0x1E0F1E), 1.5f);
+    if (!has(name, "undressed")) {
+      glow(cv, gx, 650, 320, p.accent, 0.18f);
+      polygon(cv, {gx - 80, 330, gx + 80, 330, gx + 60, 540, gx + 260, 960, gx - 260, 960, gx - 60, 540}, hex(0x9A2A60), 2);
+      for (int k = -3; k <= 3; ++k)
+        line(cv, gx + float(k) * 12, 560, gx + float(k) * 70, 950, 6, with_alpha(kDeep, 0.25f), 6);
+      line(cv, gx - 64, 540, gx + 64, 540, 10, kChromeGold, 1.5f);
+      ellipse(cv, gx, 960, 260, 22, hex(0x9A2A60), 2);
+    } else {
+      polygon(cv, {gx - 70, 330, gx + 70, 330, gx + 50, 540, gx - 50, 540}, hex(0x2A1430), 2);
+    }
+    ellipse(cv, gx, 320, 46, 24, hex(0x2A1430), 1.5f);
     figures_drawn = true;
   } else if (has(name, "regal")) {
     glow(cv, 960, 500, 300, kGold, 0.3f);
