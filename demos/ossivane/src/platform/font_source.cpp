@@ -23,10 +23,17 @@ SystemFontFamily system_font_family(std::string_view key, FontRole role) {
 
 namespace {
 
+// Loaded once on first use and released when the process ends.
+struct FontConfig {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  ~FontConfig() {
+    if (config) FcConfigDestroy(config);
+  }
+};
+
 FcConfig* font_config() {
-  // Loaded once; fontconfig keeps it for the process.
-  static FcConfig* config = FcInitLoadConfigAndFonts();
-  return config;
+  static FontConfig loaded;
+  return loaded.config;
 }
 
 bool has_family(FcPattern* font, std::string_view family) {
