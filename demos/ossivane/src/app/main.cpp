@@ -13,9 +13,6 @@ int main(int argc, char** argv) {
   // A reader that went away must give a write error we report, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   ossivane::common::process::set_arguments(std::vector<std::string>(argv, argv + argc));
-  const auto result = ossivane::app::run_program(ossivane::common::process::arguments());
-  if (result) return 0;
-  std::fputs((result.error().report() + "\n").c_str(), stderr);
-  std::fflush(stderr);
-  return 1;
+  return ossivane::app::exit_status(
+      ossivane::app::run_program(ossivane::common::process::arguments()), stderr);
 }

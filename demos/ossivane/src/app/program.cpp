@@ -51,4 +51,12 @@ common::Status run_program(const std::vector<std::string>& args) {
       "--storyboard-md, --export-storyboard o --headless");
 }
 
+int exit_status(const common::Status& result, std::FILE* err) {
+  if (result) return 0;
+  const std::string report = result.error().report() + "\n";
+  std::fwrite(report.data(), 1, report.size(), err);
+  std::fflush(err);
+  return 1;
+}
+
 }  // namespace ossivane::app

@@ -1,4 +1,5 @@
 // The authors' reports: image plan, summary, localisation keys and the gallery list.
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "story/gallery_list.hpp"

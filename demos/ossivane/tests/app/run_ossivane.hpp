@@ -1,0 +1,120 @@
+// Runs the real ossivane executable in a child process with exactly the given environment and
+// collects its standard output, standard error and exit status.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ossivane::app::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+inline void spit(const fs::path& p, std::string_view text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A fresh folder, removed with everything in it when the test ends.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string templ = (fs::temp_directory_path() / "ossivane-cli-XXXXXX").string();
+    path_ = ::mkdtemp(templ.data());
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const fs::path& p) const { return path_ / p; }
+
+ private:
+  fs::path path_;
+};
+
+enum class Stdout { Capture, Closed, Full };
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;  // the exit status, or -1 when the child did not exit normally
+};
+
+constexpr std::string_view kBanner = "Ossivane portable · 104 imágenes incrustadas · Tamsel Oskern\n";
+
+// The player's files all point into `player` (which the caller expects to stay empty).
+inline std::map<std::string, std::string> player_environment(const fs::path& player) {
+  return {{"OSSIVANE_SETTINGS", (player / "settings.json").string()},
+          {"OSSIVANE_SAVES", (player / "saves").string()},
+          {"OSSIVANE_GALLERY", (player / "gallery.json").string()},
+          {"APPDATA", (player / "appdata").string()}};
+}
+
+inline RunResult run_ossivane(const std::vector<std::string>& args,
+                              const std::map<std::string, std::string>& env,
+                              const fs::path& cwd, Stdout mode = Stdout::Capture) {
+  ScratchDir capture;
+  const fs::path out_file = capture / "stdout";
+  const fs::path err_file = capture / "stderr";
+  std::vector<std::string> argv_text{OSSIVANE_EXE};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<std::string> env_text;
+  for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
+  std::vector<char*> argv, envp;
+  for (auto& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(err, 2);
+    if (mode == Stdout::Closed) {
+      ::close(1);
+    } else {
+      const int out = mode == Stdout::Full ? ::open("/dev/full", O_WRONLY)
+                                           : ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, 1);
+    }
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  RunResult r;
+  int wstatus = 0;
+  if (pid > 0 && ::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
+    r.status = WEXITSTATUS(wstatus);
+  }
+  r.out = slurp(out_file);
+  r.err = slurp(err_file);
+  return r;
+}
+
+// Every file and folder below `dir`, relative, for a readable failure message.
+inline std::vector<std::string> listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    names.push_back(fs::relative(e.path(), dir).string());
+  }
+  return names;
+}
+
+}  // namespace ossivane::app::testing
