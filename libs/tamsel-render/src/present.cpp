@@ -29,17 +29,17 @@ void rebuild(PresentCache& cache, const PresentRect& rect) {
 
   PresentCache::Work& work = cache.work;
   const std::size_t n = cache.column_samples.size();
-  work.col0.resize(n);
-  work.col1.resize(n);
+  std::vector<std::uint32_t> col0(n), col1(n);
+  std::vector<std::uint16_t> weight(n);
   work.nearest_col.resize(n);
-  work.col_weight4.resize(n * 4);
   for (std::size_t j = 0; j < n; ++j) {
     const PresentSample& s = cache.column_samples[j];
-    work.col0[j] = s.i0;
-    work.col1[j] = s.i1;
+    col0[j] = s.i0;
+    col1[j] = s.i1;
+    weight[j] = s.weight;
     work.nearest_col[j] = s.weight < 128 ? s.i0 : s.i1;
-    std::fill_n(work.col_weight4.begin() + static_cast<std::ptrdiff_t>(j * 4), 4, s.weight);
   }
+  work.columns.build(col0.data(), col1.data(), weight.data(), n, rect.frame_width);
   work.filtered[0].resize(n);
   work.filtered[1].resize(n);
 }
@@ -50,10 +50,12 @@ bool tables_match(const PresentCache& cache, const PresentRect& rect) {
   return cache.frame_width == rect.frame_width && cache.frame_height == rect.frame_height &&
          cache.window_width == rect.window_width && cache.window_height == rect.window_height &&
          cache.rect == rect && cache.column_samples.size() == rect.width &&
-         cache.row_samples.size() == rect.height && work.col0.size() == rect.width &&
-         work.col1.size() == rect.width && work.nearest_col.size() == rect.width &&
-         work.col_weight4.size() == std::size_t{rect.width} * 4 &&
-         work.filtered[0].size() == rect.width && work.filtered[1].size() == rect.width;
+         cache.row_samples.size() == rect.height && work.columns.size() == rect.width &&
+         work.columns.i1.size() == rect.width && work.columns.w4.size() == std::size_t{rect.width} * 4 &&
+         work.columns.w128.size() == rect.width && work.columns.rel.size() == rect.width &&
+         work.columns.upper.size() == rect.width && work.columns.block_base.size() == rect.width / 8 &&
+         work.nearest_col.size() == rect.width && work.filtered[0].size() == rect.width &&
+         work.filtered[1].size() == rect.width;
 }
 
 // Paints the window outside the frame's rectangle with the fill colour.
@@ -84,8 +86,8 @@ void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t
       if (tag[s] == source_row) return work.filtered[s].data();
     }
     const int slot = tag[0] == keep ? 1 : 0;
-    kernels::lerp_columns(level, src + std::size_t{source_row} * r.frame_width, work.col0.data(),
-                          work.col1.data(), work.col_weight4.data(), work.filtered[slot].data(), n);
+    kernels::lerp_columns(level, src + std::size_t{source_row} * r.frame_width, work.columns,
+                          work.filtered[slot].data());
     tag[slot] = source_row;
     return work.filtered[slot].data();
   };
@@ -96,6 +98,7 @@ void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t
     const std::uint32_t* bottom = s.weight == 0 ? top : filtered(s.i1, s.i0);
     kernels::lerp_rows(level, top, bottom, s.weight, out, n);
   }
+  kernels::store_fence();
 }
 
 void present_nearest(PresentCache& cache, const std::uint32_t* src, std::uint32_t* win,
@@ -111,7 +114,8 @@ void present_nearest(PresentCache& cache, const std::uint32_t* src, std::uint32_
     if (row == previous) {
       std::memcpy(out, previous_out, n * sizeof(std::uint32_t));
     } else {
-      kernels::gather(level, src + std::size_t{row} * r.frame_width, cache.work.nearest_col.data(),
+      kernels::gather(level, src + std::size_t{row} * r.frame_width, r.frame_width,
+                      cache.work.nearest_col.data(),
                       out, n);
     }
     previous = row;

@@ -5,6 +5,8 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
+
 namespace tamsel::render::kernels {
 
 namespace {
@@ -20,10 +22,11 @@ inline std::uint32_t lerp_pixel(std::uint32_t p0, std::uint32_t p1, std::uint32_
   return out;
 }
 
-void lerp_columns_scalar(const std::uint32_t* src, const std::uint32_t* i0,
-                         const std::uint32_t* i1, const std::uint16_t* w4, std::uint32_t* out,
-                         std::size_t n) {
-  for (std::size_t j = 0; j < n; ++j) out[j] = lerp_pixel(src[i0[j]], src[i1[j]], w4[j * 4]);
+void lerp_columns_scalar(const std::uint32_t* src, const ColumnTables& t, std::size_t from,
+                         std::uint32_t* out) {
+  for (std::size_t j = from; j < t.size(); ++j) {
+    out[j] = lerp_pixel(src[t.i0[j]], src[t.i1[j]], t.w4[j * 4]);
+  }
 }
 
 void lerp_rows_scalar(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t wy,
@@ -53,10 +56,13 @@ inline __m128i lerp16_sse2(__m128i a, __m128i b, __m128i w) {
   return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(128)), 8);
 }
 
-void lerp_columns_sse2(const std::uint32_t* src, const std::uint32_t* i0, const std::uint32_t* i1,
-                       const std::uint16_t* w4, std::uint32_t* out, std::size_t n) {
+void lerp_columns_sse2(const std::uint32_t* src, const ColumnTables& t, std::size_t j,
+                       std::uint32_t* out) {
   const __m128i zero = _mm_setzero_si128();
-  std::size_t j = 0;
+  const std::uint32_t* i0 = t.i0.data();
+  const std::uint32_t* i1 = t.i1.data();
+  const std::uint16_t* w4 = t.w4.data();
+  const std::size_t n = t.size();
   for (; j + 4 <= n; j += 4) {
     const __m128i p0 = _mm_setr_epi32(static_cast<int>(src[i0[j]]), static_cast<int>(src[i0[j + 1]]),
                                       static_cast<int>(src[i0[j + 2]]), static_cast<int>(src[i0[j + 3]]));
@@ -68,7 +74,7 @@ void lerp_columns_sse2(const std::uint32_t* src, const std::uint32_t* i0, const 
     const __m128i hi = lerp16_sse2(_mm_unpackhi_epi8(p0, zero), _mm_unpackhi_epi8(p1, zero), w_hi);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(lo, hi));
   }
-  lerp_columns_scalar(src, i0 + j, i1 + j, w4 + j * 4, out + j, n - j);
+  lerp_columns_scalar(src, t, j, out);
 }
 
 void lerp_rows_sse2(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t wy,
@@ -89,66 +95,115 @@ void lerp_rows_sse2(const std::uint32_t* top, const std::uint32_t* bottom, std::
 
 #define TAMSEL_AVX2 __attribute__((target("avx2")))
 
-TAMSEL_AVX2 inline __m256i lerp16_avx2(__m256i a, __m256i b, __m256i w) {
-  const __m256i t =
-      _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+// a + ((b - a) * w + 128) >> 8 in 16-bit lanes, for lanes a, b in 0..255, w in 0..255 and
+// w128 = w * 128: the rounding multiply-high gives floor(((b - a) * w * 128 + 2^14) / 2^15),
+// which is that exactly. (A weight of 256 takes b whole and is handled before.)
+TAMSEL_AVX2 inline __m256i lerp16r_avx2(__m256i a, __m256i b, __m256i w128) {
+  return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w128));
 }
 
-TAMSEL_AVX2 void lerp_columns_avx2(const std::uint32_t* src, const std::uint32_t* i0,
-                                   const std::uint32_t* i1, const std::uint16_t* w4,
-                                   std::uint32_t* out, std::size_t n) {
-  const int* base = reinterpret_cast<const int*>(src);
+// Picks 8 pixels out of the 16 in lo, hi by relative index.
+TAMSEL_AVX2 inline __m256i pick(__m256i lo, __m256i hi, __m256i rel, __m256i upper) {
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, rel),
+                            _mm256_permutevar8x32_epi32(hi, rel), upper);
+}
+
+TAMSEL_AVX2 void lerp_columns_avx2(const std::uint32_t* src, const ColumnTables& t,
+                                   std::uint32_t* out) {
+  const int* gather_base = reinterpret_cast<const int*>(src);
+  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
+  const std::size_t n = t.size();
   std::size_t j = 0;
-  for (; j + 8 <= n; j += 8) {
-    const __m256i p0 = _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(i0 + j)), 4);
-    const __m256i p1 = _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(i1 + j)), 4);
-    // Pixels 0..3 and 4..7 widened to 16 lanes each, in order.
-    const __m256i a_lo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(p0));
-    const __m256i a_hi = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(p0, 1));
-    const __m256i b_lo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(p1));
-    const __m256i b_hi = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(p1, 1));
-    const __m256i w_lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w4 + j * 4));
-    const __m256i w_hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w4 + j * 4 + 16));
-    const __m256i packed = _mm256_packus_epi16(lerp16_avx2(a_lo, b_lo, w_lo), lerp16_avx2(a_hi, b_hi, w_hi));
-    // The in-lane pack leaves pixels in the order 0 1 4 5 2 3 6 7.
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_permute4x64_epi64(packed, 0xD8));
+  for (std::size_t block = 0; j + 8 <= n; j += 8, ++block) {
+    __m256i p0, p1;
+    const std::uint32_t base = t.block_base[block];
+    if (base != kNoWindow) {
+      // p1 is the pixel right of p0: the same picks from the window moved by one.
+      const __m256i rel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.rel.data() + j));
+      const __m256i upper = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.upper.data() + j));
+      const std::uint32_t* w = src + base;
+      p0 = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8)), rel, upper);
+      p1 = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 1)),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 9)), rel, upper);
+    } else {
+      p0 = _mm256_i32gather_epi32(gather_base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.i0.data() + j)), 4);
+      p1 = _mm256_i32gather_epi32(gather_base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.i1.data() + j)), 4);
+    }
+    // Blue and red in the even bytes, green and alpha in the odd ones: each 16-bit lane
+    // holds one channel, no unpacking needed.
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.w128.data() + j));
+    const __m256i br = lerp16r_avx2(_mm256_and_si256(p0, even), _mm256_and_si256(p1, even), w);
+    const __m256i ga = lerp16r_avx2(_mm256_srli_epi16(p0, 8), _mm256_srli_epi16(p1, 8), w);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
+                        _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
   }
-  lerp_columns_sse2(src, i0 + j, i1 + j, w4 + j * 4, out + j, n - j);
+  lerp_columns_sse2(src, t, j, out);
 }
 
+// Output rows go straight to memory: the window buffer is far larger than the caches and is
+// not read again before it is shown.
 TAMSEL_AVX2 void lerp_rows_avx2(const std::uint32_t* top, const std::uint32_t* bottom,
                                 std::uint32_t wy, std::uint32_t* out, std::size_t n) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+  if (wy >= 256) {
+    // The bottom row whole.
+    top = bottom;
+    wy = 0;
+  }
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(wy * 128));
   std::size_t j = 0;
-  if (wy == 0) {
-    // The formula gives the top row exactly.
-    for (; j + 8 <= n; j += 8) {
-      const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + j));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_or_si256(t, opaque));
+  if (n >= 64) {
+    // Plain stores up to a 32-byte boundary of the output.
+    const std::size_t head = ((32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31) / 4;
+    if (reinterpret_cast<std::uintptr_t>(out) % 4 == 0) {
+      lerp_rows_scalar(top, bottom, wy, out, head);
+      j = head;
     }
-  } else {
-    const __m256i w = _mm256_set1_epi16(static_cast<short>(wy));
-    for (; j + 8 <= n; j += 8) {
-      const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + j));
+  }
+  const bool aligned = reinterpret_cast<std::uintptr_t>(out + j) % 32 == 0 && n >= 64;
+  for (; j + 8 <= n; j += 8) {
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + j));
+    __m256i v;
+    if (wy == 0) {
+      v = _mm256_or_si256(t, opaque);  // the formula gives the top row exactly
+    } else {
       const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + j));
-      const __m256i lo = lerp16_avx2(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), w);
-      const __m256i hi = lerp16_avx2(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), w);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
-                          _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+      const __m256i lo = lerp16r_avx2(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), w);
+      const __m256i hi = lerp16r_avx2(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), w);
+      v = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+    }
+    if (aligned) {
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + j), v);
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), v);
     }
   }
   lerp_rows_sse2(top + j, bottom + j, wy, out + j, n - j);
 }
 
-TAMSEL_AVX2 void gather_avx2(const std::uint32_t* src, const std::uint32_t* index,
-                             std::uint32_t* out, std::size_t n) {
-  const int* base = reinterpret_cast<const int*>(src);
+TAMSEL_AVX2 void gather_avx2(const std::uint32_t* src, std::size_t width,
+                             const std::uint32_t* index, std::uint32_t* out, std::size_t n) {
+  const int* gather_base = reinterpret_cast<const int*>(src);
+  const __m256i top = _mm256_set1_epi32(15);
   std::size_t j = 0;
   for (; j + 8 <= n; j += 8) {
     const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + j));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_i32gather_epi32(base, idx, 4));
+    __m256i v;
+    // Neighbouring output columns mostly read within 16 pixels: two loads and permutes
+    // then replace the gather.
+    const std::size_t b = width >= 16 ? std::min<std::size_t>(index[j], width - 16) : 0;
+    const __m256i rel = _mm256_sub_epi32(idx, _mm256_set1_epi32(static_cast<int>(b)));
+    if (width >= 16 &&
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(rel, top), top)) == -1) {
+      v = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + b)),
+               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + b + 8)), rel,
+               _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(7)));
+    } else {
+      v = _mm256_i32gather_epi32(gather_base, idx, 4);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), v);
   }
   gather_scalar(src, index + j, out + j, n - j);
 }
@@ -180,15 +235,14 @@ Level best_level() {
   return best;
 }
 
-void lerp_columns(Level level, const std::uint32_t* src, const std::uint32_t* i0,
-                  const std::uint32_t* i1, const std::uint16_t* w4, std::uint32_t* out,
-                  std::size_t n) {
+void lerp_columns(Level level, const std::uint32_t* src, const ColumnTables& t,
+                  std::uint32_t* out) {
   switch (level) {
 #ifdef TAMSEL_X86
-    case Level::avx2: lerp_columns_avx2(src, i0, i1, w4, out, n); return;
-    case Level::sse2: lerp_columns_sse2(src, i0, i1, w4, out, n); return;
+    case Level::avx2: lerp_columns_avx2(src, t, out); return;
+    case Level::sse2: lerp_columns_sse2(src, t, 0, out); return;
 #endif
-    default: lerp_columns_scalar(src, i0, i1, w4, out, n); return;
+    default: lerp_columns_scalar(src, t, 0, out); return;
   }
 }
 
@@ -203,14 +257,64 @@ void lerp_rows(Level level, const std::uint32_t* top, const std::uint32_t* botto
   }
 }
 
-void gather(Level level, const std::uint32_t* src, const std::uint32_t* index,
-            std::uint32_t* out, std::size_t n) {
+void store_fence() {
+#ifdef TAMSEL_X86
+  _mm_sfence();
+#endif
+}
+
+void gather(Level level, const std::uint32_t* src, std::size_t source_width,
+            const std::uint32_t* index, std::uint32_t* out, std::size_t n) {
+  (void)source_width;
   switch (level) {
 #ifdef TAMSEL_X86
-    case Level::avx2: gather_avx2(src, index, out, n); return;
+    case Level::avx2: gather_avx2(src, source_width, index, out, n); return;
 #endif
     default: gather_scalar(src, index, out, n); return;
   }
 }
 
 }  // namespace tamsel::render::kernels
+
+namespace tamsel::render::detail {
+
+void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
+                         const std::uint16_t* weight, std::size_t n, std::size_t source_width) {
+  i0.assign(col0, col0 + n);
+  i1.assign(col1, col1 + n);
+  w4.resize(n * 4);
+  w128.resize(n);
+  rel.assign(n, 0);
+  upper.assign(n, 0);
+  for (std::size_t j = 0; j < n; ++j) {
+    std::uint32_t w = weight[j];
+    if (w >= 256) {
+      // All of i1: the same as i1 with weight 0, which keeps every weight below 256.
+      i0[j] = i1[j];
+      i1[j] = std::min<std::uint32_t>(i1[j] + 1, static_cast<std::uint32_t>(source_width - 1));
+      w = 0;
+    }
+    for (int k = 0; k < 4; ++k) w4[j * 4 + k] = static_cast<std::uint16_t>(w);
+    w128[j] = (w * 128) * 0x00010001u;
+  }
+  block_base.assign(n / 8, kNoWindow);
+  if (source_width < 17) return;
+  for (std::size_t block = 0; block < n / 8; ++block) {
+    const std::size_t first = block * 8;
+    std::uint32_t lowest = i0[first];
+    for (std::size_t k = first; k < first + 8; ++k) lowest = std::min(lowest, i0[k]);
+    const std::size_t base = std::min<std::size_t>(lowest, source_width - 17);
+    bool fits = true;
+    for (std::size_t k = first; k < first + 8; ++k) {
+      fits = fits && i0[k] - base <= 15 && i1[k] == i0[k] + 1;
+    }
+    if (!fits) continue;
+    block_base[block] = static_cast<std::uint32_t>(base);
+    for (std::size_t k = first; k < first + 8; ++k) {
+      rel[k] = static_cast<std::uint32_t>(i0[k] - base);
+      upper[k] = rel[k] > 7 ? 0xFFFFFFFFu : 0;
+    }
+  }
+}
+
+}  // namespace tamsel::render::detail

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "tamsel/render/present.hpp"
 
 namespace tamsel::render::kernels {
 
@@ -13,18 +16,24 @@ enum class Level { scalar, sse2, avx2 };
 bool level_supported(Level level);
 Level best_level();
 
-// out[j], per channel: (src[i1[j]] * w + src[i0[j]] * (256 - w) + 128) >> 8 with w the
-// column's weight (given four times per column in w4).
-void lerp_columns(Level level, const std::uint32_t* src, const std::uint32_t* i0,
-                  const std::uint32_t* i1, const std::uint16_t* w4, std::uint32_t* out,
-                  std::size_t n);
+inline constexpr std::uint32_t kNoWindow = detail::ColumnTables::kNoWindow;
+using ColumnTables = detail::ColumnTables;
 
-// out[j], per channel: (top * (256 - wy) + bottom * wy + 128) >> 8, alpha 0xFF.
+// out[j], per channel: (src[i1[j]] * w + src[i0[j]] * (256 - w) + 128) >> 8 with w the
+// column's weight. src holds the source_width pixels the tables were built for.
+void lerp_columns(Level level, const std::uint32_t* src, const ColumnTables& t,
+                  std::uint32_t* out);
+
+// out[j], per channel: (top * (256 - wy) + bottom * wy + 128) >> 8, alpha 0xFF. Long rows
+// may be written with streaming stores: call store_fence after the last row.
 void lerp_rows(Level level, const std::uint32_t* top, const std::uint32_t* bottom,
                std::uint32_t wy, std::uint32_t* out, std::size_t n);
 
-// out[j] = src[index[j]].
-void gather(Level level, const std::uint32_t* src, const std::uint32_t* index,
-            std::uint32_t* out, std::size_t n);
+// Orders the streaming stores of lerp_rows before anything that follows.
+void store_fence();
+
+// out[j] = src[index[j]], every index below source_width.
+void gather(Level level, const std::uint32_t* src, std::size_t source_width,
+            const std::uint32_t* index, std::uint32_t* out, std::size_t n);
 
 }  // namespace tamsel::render::kernels

@@ -217,7 +217,7 @@ TEST(PresentFrame, TablesAreRebuiltOnlyWhenASizeChanges) {
   EXPECT_EQ(cache.window_width, 100u);
   EXPECT_EQ(cache.frame_height, 36u);
   // A cache whose lists no longer fit its sizes is rebuilt rather than trusted.
-  cache.work.col0.clear();
+  cache.work.columns.i0.clear();
   present(100, 60);
   EXPECT_EQ(cache.builds, 5u);
 }
@@ -229,32 +229,44 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
   for (Level l : {Level::sse2, Level::avx2}) {
     if (kernels::level_supported(l)) levels.push_back(l);
   }
-  const auto src = random_frame(300, 1, 8, false);
-  for (int trial = 0; trial < 400; ++trial) {
+  for (int trial = 0; trial < 2000; ++trial) {
+    // Real tables step through the row a pixel or two at a time and end at its last pixel;
+    // random ones jump anywhere. Widths below and around the 16-pixel load window included.
+    const std::uint32_t widths[] = {1, 5, 15, 16, 17, 18, 40, 300};
+    const std::uint32_t width = widths[rng() % 8];
+    const auto src = random_frame(width, 1, rng(), false);
+    const bool local = trial % 3 != 0;
     const std::size_t n = rng() % 45;
     std::vector<std::uint32_t> i0(n), i1(n), idx(n);
     std::vector<std::uint16_t> w4(n * 4);
+    std::uint32_t at = local ? rng() % width : 0;
     for (std::size_t j = 0; j < n; ++j) {
-      i0[j] = rng() % 300;
-      i1[j] = std::min<std::uint32_t>(i0[j] + 1, 299);
-      idx[j] = rng() % 300;
+      if (local) at = std::min<std::uint32_t>(at + rng() % 3, width - 1);
+      i0[j] = local ? at : rng() % width;
+      i1[j] = std::min<std::uint32_t>(i0[j] + 1, width - 1);
+      idx[j] = local ? i1[j] : rng() % width;
       const auto w = static_cast<std::uint16_t>(trial % 5 == 0 ? (rng() % 2) * 256 : rng() % 257);
       std::fill_n(w4.begin() + static_cast<std::ptrdiff_t>(j * 4), 4, w);
     }
     const auto top = random_frame(static_cast<std::uint32_t>(n), 1, rng(), false);
     const auto bottom = random_frame(static_cast<std::uint32_t>(n), 1, rng(), false);
     const std::uint32_t wy = trial % 7 == 0 ? 0 : rng() % 257;
+    std::vector<std::uint16_t> weight(n);
+    for (std::size_t j = 0; j < n; ++j) weight[j] = w4[j * 4];
+    kernels::ColumnTables tables;
+    tables.build(i0.data(), i1.data(), weight.data(), n, width);
     std::vector<std::uint32_t> want_cols(n), want_rows(n), want_gather(n);
-    kernels::lerp_columns(Level::scalar, src.data(), i0.data(), i1.data(), w4.data(), want_cols.data(), n);
+    kernels::lerp_columns(Level::scalar, src.data(), tables, want_cols.data());
     kernels::lerp_rows(Level::scalar, top.data(), bottom.data(), wy, want_rows.data(), n);
-    kernels::gather(Level::scalar, src.data(), idx.data(), want_gather.data(), n);
+    kernels::gather(Level::scalar, src.data(), width, idx.data(), want_gather.data(), n);
     for (Level l : levels) {
       std::vector<std::uint32_t> got(n);
-      kernels::lerp_columns(l, src.data(), i0.data(), i1.data(), w4.data(), got.data(), n);
+      kernels::lerp_columns(l, src.data(), tables, got.data());
       ASSERT_EQ(got, want_cols) << static_cast<int>(l) << " n=" << n;
       kernels::lerp_rows(l, top.data(), bottom.data(), wy, got.data(), n);
+      kernels::store_fence();
       ASSERT_EQ(got, want_rows) << static_cast<int>(l) << " n=" << n << " wy=" << wy;
-      kernels::gather(l, src.data(), idx.data(), got.data(), n);
+      kernels::gather(l, src.data(), width, idx.data(), got.data(), n);
       ASSERT_EQ(got, want_gather) << static_cast<int>(l) << " n=" << n;
     }
   }

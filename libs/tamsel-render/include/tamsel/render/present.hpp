@@ -3,6 +3,7 @@
 // are kept in a cache and rebuilt only when a size changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -34,6 +35,29 @@ struct PresentSample {
   bool operator==(const PresentSample&) const = default;
 };
 
+namespace detail {
+
+// The column table of a scaled row, laid out for the pixel loops.
+struct ColumnTables {
+  // A block of 8 output columns that cannot be read from one 17-pixel window of the row.
+  static constexpr std::uint32_t kNoWindow = 0xFFFFFFFFu;
+
+  std::vector<std::uint32_t> i0, i1;  // source columns, per output column
+  std::vector<std::uint16_t> w4;      // weight of i1, four times per column
+  std::vector<std::uint32_t> w128;    // 128 x the weight of i1 in both 16-bit halves
+  // Per block of 8 output columns whose i1 are i0 + 1 and whose i0 all lie in base..base+15
+  // (so base..base+16 covers them, inside the row): base, or kNoWindow; and per column
+  // i0 - base and an all-ones mask when that is above 7.
+  std::vector<std::uint32_t> block_base;
+  std::vector<std::uint32_t> rel, upper;
+
+  void build(const std::uint32_t* col0, const std::uint32_t* col1, const std::uint16_t* weight,
+             std::size_t n, std::size_t source_width);
+  std::size_t size() const { return i0.size(); }
+};
+
+}  // namespace detail
+
 struct PresentCache {
   std::vector<PresentSample> column_samples;  // one per column of the scaled frame
   std::vector<PresentSample> row_samples;     // one per row of the scaled frame
@@ -47,8 +71,8 @@ struct PresentCache {
   // Working copies of the column table laid out for the pixel loops, and two rows of
   // horizontally filtered source pixels; rebuilt with the tables.
   struct Work {
-    std::vector<std::uint32_t> col0, col1, nearest_col;
-    std::vector<std::uint16_t> col_weight4;  // each column's weight four times
+    detail::ColumnTables columns;
+    std::vector<std::uint32_t> nearest_col;
     std::vector<std::uint32_t> filtered[2];
   } work;
 };
