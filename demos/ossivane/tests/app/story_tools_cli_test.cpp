@@ -137,6 +137,10 @@ TEST_F(CliTest, BadStoryFilesGiveTheirMessageChain) {
   const Case cases[] = {
       {"missing.json",
        "Error: no se pudo leer la historia missing.json\n\nCaused by:\n    No such file or directory\n"},
+      // Bytes that are not UTF-8 reach the file system unchanged and show as U+FFFD.
+      {"\xff.json",
+       "Error: no se pudo leer la historia \xEF\xBF\xBD.json\n\nCaused by:\n    No such file or "
+       "directory\n"},
       {"folder.json",
        "Error: no se pudo leer la historia folder.json\n\nCaused by:\n    Is a directory\n"},
       {"broken.json",
