@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "font_test_support.hpp"
+#include "render/glyph_outline.hpp"
+#include "render/text_draw.hpp"
 #include "render/text_shaping.hpp"
 
 namespace ossivane::render {
@@ -141,6 +143,54 @@ TEST(UnshapedPath, MapsCharactersOneByOne) {
   EXPECT_FLOAT_EQ(text_width(face, "AI", 10), 13.4f);
   EXPECT_FLOAT_EQ(text_width(face, "A\nI", 10), 18.4f);
   EXPECT_EQ(text_width(face, "", 10), 0);
+}
+
+// A face keeps its parse from loading; using it leaves no trace in later results.
+TEST(FaceReuse, GivesTheSameResultsAsAFreshParse) {
+  const struct {
+    std::filesystem::path path;
+    std::uint32_t index;
+    const char* text;
+  } cases[] = {{kDejaVuSans, 0, "Quartz glyph, job vex! Жёлтый"},
+               {kNotoCjkRegular, kNotoKr, "다람쥐 헌 쳇바퀴에 타고파"},
+               {kFreeSans, 0, "हिन्दी पाठ"}};
+  for (const auto& c : cases) {
+    FontFace used = must_load(c.path, c.index);
+    // Wear the kept face: draw, look characters up in every subtable, load outlines.
+    FrameBuffer frame(400, 80, 0xFF000000);
+    draw_text(frame, used, c.text, 3, 5, 23.5f, 0xFFFFFF);
+    for (const CmapSubtable& table : used.parsed->subtables()) {
+      (void)glyph_index({table}, U'A');
+    }
+    (void)outline_glyph(*used.parsed, 5);
+
+    FontFace fresh;
+    fresh.bytes = used.bytes;
+    fresh.face_index = used.face_index;
+    fresh.parsed = parse_face(used.bytes, used.face_index);
+    ASSERT_TRUE(fresh.parsed);
+    for (float size : {13.0f, 31.5f}) {
+      EXPECT_EQ(shape_text(used, c.text, size), shape_text(fresh, c.text, size));
+      EXPECT_EQ(text_width(used, c.text, size), text_width(fresh, c.text, size));
+      const auto glyphs = shape_text(fresh, c.text, size);
+      ASSERT_TRUE(glyphs);
+      for (const ShapedGlyph& g : *glyphs) {
+        const float f = *pixel_factor(*fresh.parsed, size);
+        auto a = rasterise_glyph(*used.parsed, g.glyph_id, f);
+        auto b = rasterise_glyph(*fresh.parsed, g.glyph_id, f);
+        ASSERT_EQ(a.has_value(), b.has_value());
+        if (!a) continue;
+        EXPECT_EQ(a->coverage, b->coverage);
+        EXPECT_EQ(std::tie(a->left, a->top, a->width, a->height),
+                  std::tie(b->left, b->top, b->width, b->height));
+      }
+    }
+    FrameBuffer again(400, 80, 0xFF000000), from_fresh(400, 80, 0xFF000000);
+    draw_text(again, used, c.text, 3, 5, 23.5f, 0xFFFFFF);
+    draw_text(from_fresh, fresh, c.text, 3, 5, 23.5f, 0xFFFFFF);
+    EXPECT_EQ(again.pixels, from_fresh.pixels);
+    EXPECT_EQ(frame.pixels, from_fresh.pixels);
+  }
 }
 
 }  // namespace
