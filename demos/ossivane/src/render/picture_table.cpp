@@ -29,7 +29,20 @@ constexpr std::size_t alpha_picture_count() {
   return n;
 }
 
+constexpr std::size_t names_in(std::string_view folder) {
+  std::size_t n = 0;
+  for (const PictureEntry& e : kPictureTable) {
+    const bool inside = e.name.starts_with(folder) && e.name.find('/', folder.size()) == std::string_view::npos;
+    n += inside && e.name.ends_with(".png") ? 1 : 0;
+  }
+  return n;
+}
+
 static_assert(names_unique());
+static_assert(names_in("native_1080p/bg/") == 6);
+static_assert(names_in("native_1080p/title/") == 11);
+static_assert(names_in("title/") == 1);
+static_assert(names_in("native_1080p/cg/") == 86);
 static_assert(aliases_sound());
 static_assert(distinct_picture_count() == 99);
 static_assert(alpha_picture_count() == 11);
