@@ -223,9 +223,16 @@ void sigil(Canvas& cv, float cx, float cy, float r, Col c, float strength, Rng& 
 void bell(Canvas& cv, float cx, float top, float s, Col c, Col light) {
   glow(cv, cx, top + 140 * s, 220 * s, light, 0.25f);
   rect(cv, cx - 8 * s, top - 30 * s, 16 * s, 40 * s, c, 3, 1);
-  polygon(cv, {cx - 60 * s, top + 20 * s, cx + 60 * s, top + 20 * s, cx + 80 * s, top + 140 * s,
-               cx + 130 * s, top + 220 * s, cx - 130 * s, top + 220 * s, cx - 80 * s, top + 140 * s},
-          c, 1.5f);
+  const std::vector<float> body = {cx - 60 * s, top + 20 * s, cx + 60 * s, top + 20 * s, cx + 80 * s, top + 140 * s,
+                                   cx + 130 * s, top + 220 * s, cx - 130 * s, top + 220 * s, cx - 80 * s, top + 140 * s};
+  polygon(cv, body, c, 1.5f);
+  // Metal shading: shadow on the right, a warm sheen on the left.
+  const Box bb{cx - 130 * s, top + 20 * s, cx + 130 * s, top + 220 * s};
+  shape(cv, bb, with_alpha(hex(0x3A2030), 0.55f), 40 * s,
+        [&](float x, float y) { return std::max(sd_polygon(x, y, body), cx + 30 * s - x); });
+  shape(cv, bb, with_alpha(light, 0.25f), 30 * s, [&](float x, float y) {
+    return std::max(sd_polygon(x, y, body), std::abs(x - (cx - 55 * s)) - 14 * s);
+  }, Mode::Add);
   ellipse(cv, cx, top + 24 * s, 60 * s, 30 * s, c, 1.5f);
   ellipse(cv, cx, top + 220 * s, 130 * s, 16 * s, scale(c, 0.7f), 1.5f);
   circle(cv, cx, top + 238 * s, 20 * s, c, 1.5f);
@@ -1158,7 +1165,7 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
     if (has(name, "question") || has(name, "lock")) cast({"nyxara"});
     figures_drawn = true;
   } else if (has(name, "bell")) {
-    bell(cv, 960, 200, 2.2f, hex(0x3A2A1A), kGold);
+    bell(cv, 960, 200, 2.2f, hex(0x7A5230), kGold);
     rect(cv, 600, 120, 720, 40, hex(0x1E0F14), 6, 1);
     figures_drawn = true;
   } else if (has(name, "doors") || has(name, "leave") || has(name, "arrival")) {
