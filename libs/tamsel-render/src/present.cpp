@@ -53,7 +53,7 @@ bool tables_match(const PresentCache& cache, const PresentRect& rect) {
          cache.row_samples.size() == rect.height && work.columns.size() == rect.width &&
          work.columns.i1.size() == rect.width && work.columns.w4.size() == std::size_t{rect.width} * 4 &&
          work.columns.w128.size() == rect.width && work.columns.rel.size() == rect.width &&
-         work.columns.upper.size() == rect.width && work.columns.block_base.size() == rect.width / 8 &&
+         work.columns.block_base.size() == rect.width / 8 * 2 &&
          work.nearest_col.size() == rect.width && work.filtered[0].size() == rect.width &&
          work.filtered[1].size() == rect.width;
 }
@@ -79,24 +79,48 @@ void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t
   PresentCache::Work& work = cache.work;
   const std::size_t n = r.width;
   // Two horizontally filtered source rows, tagged with their source row; rows advance
-  // monotonically, so each source row is filtered about once.
+  // monotonically, so each source row is filtered about once. A row filtered for the
+  // bottom of an output row is blended in the same pass.
   std::int64_t tag[2] = {-1, -1};
-  auto filtered = [&](std::uint32_t source_row, std::int64_t keep) -> const std::uint32_t* {
+  auto slot_of = [&](std::uint32_t row) -> int {
     for (int s = 0; s < 2; ++s) {
-      if (tag[s] == source_row) return work.filtered[s].data();
+      if (tag[s] == row) return s;
     }
-    const int slot = tag[0] == keep ? 1 : 0;
-    kernels::lerp_columns(level, src + std::size_t{source_row} * r.frame_width, work.columns,
-                          work.filtered[slot].data());
-    tag[slot] = source_row;
-    return work.filtered[slot].data();
+    return -1;
   };
   for (std::size_t i = 0; i < r.height; ++i) {
     const PresentSample& s = cache.row_samples[i];
     std::uint32_t* out = win + (std::size_t{r.y} + i) * r.window_width + r.x;
-    const std::uint32_t* top = filtered(s.i0, s.weight == 0 ? -1 : std::int64_t{s.i1});
-    const std::uint32_t* bottom = s.weight == 0 ? top : filtered(s.i1, s.i0);
-    kernels::lerp_rows(level, top, bottom, s.weight, out, n);
+    const std::uint32_t* src_row0 = src + std::size_t{s.i0} * r.frame_width;
+    const std::uint32_t* src_row1 = src + std::size_t{s.i1} * r.frame_width;
+    const int top = slot_of(s.i0);
+    if (s.weight == 0 || s.i0 == s.i1) {
+      // The top row alone (the formula gives it exactly when both rows are one).
+      if (top >= 0) {
+        kernels::lerp_rows(level, work.filtered[top].data(), work.filtered[top].data(), 0, out, n);
+      } else {
+        const int slot = tag[0] == s.i1 ? 1 : 0;
+        kernels::filter_and_blend(level, src_row0, work.columns, nullptr, 0,
+                                  work.filtered[slot].data(), out);
+        tag[slot] = s.i0;
+      }
+      continue;
+    }
+    int t = top;
+    if (t < 0) {
+      t = tag[0] == s.i1 ? 1 : 0;
+      kernels::lerp_columns(level, src_row0, work.columns, work.filtered[t].data());
+      tag[t] = s.i0;
+    }
+    const int bottom = slot_of(s.i1);
+    if (bottom >= 0) {
+      kernels::lerp_rows(level, work.filtered[t].data(), work.filtered[bottom].data(), s.weight, out, n);
+    } else {
+      const int slot = 1 - t;
+      kernels::filter_and_blend(level, src_row1, work.columns, work.filtered[t].data(), s.weight,
+                                work.filtered[slot].data(), out);
+      tag[slot] = s.i1;
+    }
   }
   kernels::store_fence();
 }

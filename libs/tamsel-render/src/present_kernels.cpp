@@ -108,33 +108,50 @@ TAMSEL_AVX2 inline __m256i pick(__m256i lo, __m256i hi, __m256i rel, __m256i upp
                             _mm256_permutevar8x32_epi32(hi, rel), upper);
 }
 
+TAMSEL_AVX2 inline __m256i load8(const std::uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The horizontally filtered pixels of output columns j..j+7 (block j / 8), as 16-bit lanes:
+// blue and red from the even bytes, green and alpha from the odd ones. `windowed` says the
+// block reads from its two 9-pixel windows, else it gathers.
+TAMSEL_AVX2 inline void filter_block(const std::uint32_t* src, const ColumnTables& t,
+                                     std::size_t j, bool windowed, __m256i& br, __m256i& ga) {
+  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
+  __m256i p0, p1;
+  if (windowed) {
+    // Columns 0..3 pick from the 8 pixels at base_a, columns 4..7 from those at base_b;
+    // p1 is the pixel right of p0: the same picks from the windows moved by one.
+    const std::uint32_t* a = src + t.block_base[j / 4];
+    const std::uint32_t* b = src + t.block_base[j / 4 + 1];
+    const __m256i rel = load8(t.rel.data() + j);
+    p0 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(load8(a), rel),
+                            _mm256_permutevar8x32_epi32(load8(b), rel), 0xF0);
+    p1 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(load8(a + 1), rel),
+                            _mm256_permutevar8x32_epi32(load8(b + 1), rel), 0xF0);
+  } else {
+    const int* gather_base = reinterpret_cast<const int*>(src);
+    p0 = _mm256_i32gather_epi32(gather_base, load8(t.i0.data() + j), 4);
+    p1 = _mm256_i32gather_epi32(gather_base, load8(t.i1.data() + j), 4);
+  }
+  const __m256i w = load8(t.w128.data() + j);
+  br = lerp16r_avx2(_mm256_and_si256(p0, even), _mm256_and_si256(p1, even), w);
+  ga = lerp16r_avx2(_mm256_srli_epi16(p0, 8), _mm256_srli_epi16(p1, 8), w);
+}
+
+// Whether block j / 8 can use its windows: always within the leading run that the tables
+// counted, else as marked.
+inline bool windowed(const ColumnTables& t, std::size_t j) {
+  return j / 8 < t.window_blocks || t.block_base[j / 4] != kNoWindow;
+}
+
 TAMSEL_AVX2 void lerp_columns_avx2(const std::uint32_t* src, const ColumnTables& t,
                                    std::uint32_t* out) {
-  const int* gather_base = reinterpret_cast<const int*>(src);
-  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
   const std::size_t n = t.size();
   std::size_t j = 0;
-  for (std::size_t block = 0; j + 8 <= n; j += 8, ++block) {
-    __m256i p0, p1;
-    const std::uint32_t base = t.block_base[block];
-    if (base != kNoWindow) {
-      // p1 is the pixel right of p0: the same picks from the window moved by one.
-      const __m256i rel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.rel.data() + j));
-      const __m256i upper = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.upper.data() + j));
-      const std::uint32_t* w = src + base;
-      p0 = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)),
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8)), rel, upper);
-      p1 = pick(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 1)),
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 9)), rel, upper);
-    } else {
-      p0 = _mm256_i32gather_epi32(gather_base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.i0.data() + j)), 4);
-      p1 = _mm256_i32gather_epi32(gather_base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.i1.data() + j)), 4);
-    }
-    // Blue and red in the even bytes, green and alpha in the odd ones: each 16-bit lane
-    // holds one channel, no unpacking needed.
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.w128.data() + j));
-    const __m256i br = lerp16r_avx2(_mm256_and_si256(p0, even), _mm256_and_si256(p1, even), w);
-    const __m256i ga = lerp16r_avx2(_mm256_srli_epi16(p0, 8), _mm256_srli_epi16(p1, 8), w);
+  for (; j + 8 <= n; j += 8) {
+    __m256i br, ga;
+    filter_block(src, t, j, windowed(t, j), br, ga);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
                         _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
   }
@@ -145,7 +162,7 @@ TAMSEL_AVX2 void lerp_columns_avx2(const std::uint32_t* src, const ColumnTables&
 // not read again before it is shown.
 TAMSEL_AVX2 void lerp_rows_avx2(const std::uint32_t* top, const std::uint32_t* bottom,
                                 std::uint32_t wy, std::uint32_t* out, std::size_t n) {
-  const __m256i zero = _mm256_setzero_si256();
+  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
   if (wy >= 256) {
     // The bottom row whole.
@@ -169,10 +186,11 @@ TAMSEL_AVX2 void lerp_rows_avx2(const std::uint32_t* top, const std::uint32_t* b
     if (wy == 0) {
       v = _mm256_or_si256(t, opaque);  // the formula gives the top row exactly
     } else {
+      // Blue and red in the even bytes, green (and alpha) in the odd ones, as 16-bit lanes.
       const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + j));
-      const __m256i lo = lerp16r_avx2(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), w);
-      const __m256i hi = lerp16r_avx2(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), w);
-      v = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+      const __m256i br = lerp16r_avx2(_mm256_and_si256(t, even), _mm256_and_si256(b, even), w);
+      const __m256i ga = lerp16r_avx2(_mm256_srli_epi16(t, 8), _mm256_srli_epi16(b, 8), w);
+      v = _mm256_or_si256(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), opaque);
     }
     if (aligned) {
       _mm256_stream_si256(reinterpret_cast<__m256i*>(out + j), v);
@@ -181,6 +199,41 @@ TAMSEL_AVX2 void lerp_rows_avx2(const std::uint32_t* top, const std::uint32_t* b
     }
   }
   lerp_rows_sse2(top + j, bottom + j, wy, out + j, n - j);
+}
+
+// Filters a source row into `filtered` and blends it, as the bottom row, under `top` into
+// out, in one pass: the filtering work hides the stores to the window buffer.
+TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTables& t,
+                                       const std::uint32_t* top, std::uint32_t wy,
+                                       std::uint32_t* filtered, std::uint32_t* out) {
+  const std::size_t n = t.size();
+  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(wy * 128));
+  const bool whole = top == nullptr || wy >= 256;  // the output is the filtered row itself
+  const bool stream = reinterpret_cast<std::uintptr_t>(out) % 32 == 0 && n >= 64;
+  std::size_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    __m256i br, ga;
+    filter_block(src, t, j, windowed(t, j), br, ga);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(filtered + j),
+                        _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
+    if (!whole) {
+      const __m256i up = load8(top + j);
+      br = lerp16r_avx2(_mm256_and_si256(up, even), br, w);
+      ga = lerp16r_avx2(_mm256_srli_epi16(up, 8), ga, w);
+    }
+    const __m256i v = _mm256_or_si256(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), opaque);
+    if (stream) {
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + j), v);
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), v);
+    }
+  }
+  if (j < n) {
+    lerp_columns_sse2(src, t, j, filtered);
+    lerp_rows_sse2(whole ? filtered + j : top + j, filtered + j, whole ? 0 : wy, out + j, n - j);
+  }
 }
 
 TAMSEL_AVX2 void gather_avx2(const std::uint32_t* src, std::size_t width,
@@ -246,6 +299,23 @@ void lerp_columns(Level level, const std::uint32_t* src, const ColumnTables& t,
   }
 }
 
+void filter_and_blend(Level level, const std::uint32_t* src, const ColumnTables& t,
+                      const std::uint32_t* top, std::uint32_t wy, std::uint32_t* filtered,
+                      std::uint32_t* out) {
+#ifdef TAMSEL_X86
+  if (level == Level::avx2) {
+    filter_and_blend_avx2(src, t, top, wy, filtered, out);
+    return;
+  }
+#endif
+  lerp_columns(level, src, t, filtered);
+  if (top == nullptr) {
+    top = filtered;
+    wy = 0;
+  }
+  lerp_rows(level, top, filtered, wy, out, t.size());
+}
+
 void lerp_rows(Level level, const std::uint32_t* top, const std::uint32_t* bottom,
                std::uint32_t wy, std::uint32_t* out, std::size_t n) {
   switch (level) {
@@ -285,7 +355,6 @@ void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
   w4.resize(n * 4);
   w128.resize(n);
   rel.assign(n, 0);
-  upper.assign(n, 0);
   for (std::size_t j = 0; j < n; ++j) {
     std::uint32_t w = weight[j];
     if (w >= 256) {
@@ -297,22 +366,28 @@ void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
     for (int k = 0; k < 4; ++k) w4[j * 4 + k] = static_cast<std::uint16_t>(w);
     w128[j] = (w * 128) * 0x00010001u;
   }
-  block_base.assign(n / 8, kNoWindow);
-  if (source_width < 17) return;
+  block_base.assign(n / 8 * 2, kNoWindow);
+  window_blocks = 0;
+  if (source_width < 9) return;
   for (std::size_t block = 0; block < n / 8; ++block) {
-    const std::size_t first = block * 8;
-    std::uint32_t lowest = i0[first];
-    for (std::size_t k = first; k < first + 8; ++k) lowest = std::min(lowest, i0[k]);
-    const std::size_t base = std::min<std::size_t>(lowest, source_width - 17);
+    std::size_t bases[2];
     bool fits = true;
-    for (std::size_t k = first; k < first + 8; ++k) {
-      fits = fits && i0[k] - base <= 15 && i1[k] == i0[k] + 1;
+    for (int g = 0; g < 2; ++g) {
+      const std::size_t first = block * 8 + g * 4;
+      std::uint32_t lowest = i0[first];
+      for (std::size_t k = first; k < first + 4; ++k) lowest = std::min(lowest, i0[k]);
+      bases[g] = std::min<std::size_t>(lowest, source_width - 9);
+      for (std::size_t k = first; k < first + 4; ++k) {
+        fits = fits && i0[k] - bases[g] <= 7 && i1[k] == i0[k] + 1;
+      }
     }
     if (!fits) continue;
-    block_base[block] = static_cast<std::uint32_t>(base);
-    for (std::size_t k = first; k < first + 8; ++k) {
-      rel[k] = static_cast<std::uint32_t>(i0[k] - base);
-      upper[k] = rel[k] > 7 ? 0xFFFFFFFFu : 0;
+    if (window_blocks == block) ++window_blocks;
+    for (int g = 0; g < 2; ++g) {
+      block_base[block * 2 + g] = static_cast<std::uint32_t>(bases[g]);
+      for (std::size_t k = block * 8 + g * 4; k < block * 8 + g * 4 + 4; ++k) {
+        rel[k] = static_cast<std::uint32_t>(i0[k] - bases[g]);
+      }
     }
   }
 }

@@ -39,17 +39,18 @@ namespace detail {
 
 // The column table of a scaled row, laid out for the pixel loops.
 struct ColumnTables {
-  // A block of 8 output columns that cannot be read from one 17-pixel window of the row.
+  // A block of 8 output columns that cannot be read from two 9-pixel windows of the row.
   static constexpr std::uint32_t kNoWindow = 0xFFFFFFFFu;
 
   std::vector<std::uint32_t> i0, i1;  // source columns, per output column
   std::vector<std::uint16_t> w4;      // weight of i1, four times per column
   std::vector<std::uint32_t> w128;    // 128 x the weight of i1 in both 16-bit halves
-  // Per block of 8 output columns whose i1 are i0 + 1 and whose i0 all lie in base..base+15
-  // (so base..base+16 covers them, inside the row): base, or kNoWindow; and per column
-  // i0 - base and an all-ones mask when that is above 7.
+  // Per block of 8 output columns whose i1 are i0 + 1, and per half of it whose i0 lie in
+  // base..base+7 (so base..base+8 covers them, inside the row): the two bases, or kNoWindow;
+  // and per column i0 - base.
   std::vector<std::uint32_t> block_base;
-  std::vector<std::uint32_t> rel, upper;
+  std::vector<std::uint32_t> rel;
+  std::size_t window_blocks = 0;  // how many blocks from the first all have their windows
 
   void build(const std::uint32_t* col0, const std::uint32_t* col1, const std::uint16_t* weight,
              std::size_t n, std::size_t source_width);
