@@ -87,10 +87,13 @@ std::unique_ptr<ParsedFace> parse_face(SharedFontBytes bytes, std::uint32_t face
   parsed->subtables_ = preparse_face_tables(parsed->face_);
 
   // The shaper reads the same bytes at the same index; positions come back in font units.
-  hb_blob_t* blob = hb_blob_create_or_fail(reinterpret_cast<const char*>(bytes->data()),
-                                           static_cast<unsigned>(bytes->size()),
-                                           HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-  if (blob && bytes->size() <= std::numeric_limits<unsigned>::max()) {
+  hb_blob_t* blob = nullptr;
+  if (bytes->size() <= std::numeric_limits<unsigned>::max()) {
+    blob = hb_blob_create_or_fail(reinterpret_cast<const char*>(bytes->data()),
+                                  static_cast<unsigned>(bytes->size()), HB_MEMORY_MODE_READONLY,
+                                  nullptr, nullptr);
+  }
+  if (blob) {
     hb_face_t* face = hb_face_create(blob, face_index);
     if (face && face != hb_face_get_empty() && hb_face_get_glyph_count(face) > 0) {
       hb_font_t* font = hb_font_create(face);
