@@ -90,6 +90,12 @@ void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t
   };
   for (std::size_t i = 0; i < r.height; ++i) {
     const PresentSample& s = cache.row_samples[i];
+    // Whether the next output row reads a source row again.
+    auto needed_next = [&](std::uint32_t row) {
+      if (i + 1 >= r.height) return false;
+      const PresentSample& next = cache.row_samples[i + 1];
+      return next.i0 == row || next.i1 == row;
+    };
     std::uint32_t* out = win + (std::size_t{r.y} + i) * r.window_width + r.x;
     const std::uint32_t* src_row0 = src + std::size_t{s.i0} * r.frame_width;
     const std::uint32_t* src_row1 = src + std::size_t{s.i1} * r.frame_width;
@@ -100,9 +106,10 @@ void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t
         kernels::lerp_rows(level, work.filtered[top].data(), work.filtered[top].data(), 0, out, n);
       } else {
         const int slot = tag[0] == s.i1 ? 1 : 0;
+        const bool keep = needed_next(s.i0);
         kernels::filter_and_blend(level, src_row0, work.columns, nullptr, 0,
-                                  work.filtered[slot].data(), out);
-        tag[slot] = s.i0;
+                                  work.filtered[slot].data(), keep, out);
+        tag[slot] = keep ? std::int64_t{s.i0} : -1;
       }
       continue;
     }
@@ -117,9 +124,10 @@ void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t
       kernels::lerp_rows(level, work.filtered[t].data(), work.filtered[bottom].data(), s.weight, out, n);
     } else {
       const int slot = 1 - t;
+      const bool keep = needed_next(s.i1);
       kernels::filter_and_blend(level, src_row1, work.columns, work.filtered[t].data(), s.weight,
-                                work.filtered[slot].data(), out);
-      tag[slot] = s.i1;
+                                work.filtered[slot].data(), keep, out);
+      tag[slot] = keep ? std::int64_t{s.i1} : -1;
     }
   }
   kernels::store_fence();

@@ -112,50 +112,71 @@ TAMSEL_AVX2 inline __m256i load8(const std::uint32_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+// Raw views of the column tables, taken once per row so the loops keep them in registers
+// (the stores to the output could otherwise alias the vectors' own pointers).
+struct Columns {
+  const std::uint32_t* base;
+  const std::uint32_t* rel;
+  const std::uint32_t* w128;
+  const std::uint32_t* i0;
+  const std::uint32_t* i1;
+
+  explicit Columns(const ColumnTables& t)
+      : base(t.block_base.data()), rel(t.rel.data()), w128(t.w128.data()), i0(t.i0.data()),
+        i1(t.i1.data()) {}
+};
+
 // The horizontally filtered pixels of output columns j..j+7 (block j / 8), as 16-bit lanes:
 // blue and red from the even bytes, green and alpha from the odd ones. `windowed` says the
 // block reads from its two 9-pixel windows, else it gathers.
-TAMSEL_AVX2 inline void filter_block(const std::uint32_t* src, const ColumnTables& t,
-                                     std::size_t j, bool windowed, __m256i& br, __m256i& ga) {
+TAMSEL_AVX2 inline void filter_block(const std::uint32_t* src, const Columns& c, std::size_t j,
+                                     bool windowed, __m256i& br, __m256i& ga) {
   const __m256i even = _mm256_set1_epi32(0x00FF00FF);
   __m256i p0, p1;
   if (windowed) {
     // Columns 0..3 pick from the 8 pixels at base_a, columns 4..7 from those at base_b;
     // p1 is the pixel right of p0: the same picks from the windows moved by one.
-    const std::uint32_t* a = src + t.block_base[j / 4];
-    const std::uint32_t* b = src + t.block_base[j / 4 + 1];
-    const __m256i rel = load8(t.rel.data() + j);
+    const std::uint32_t* a = src + c.base[j / 4];
+    const std::uint32_t* b = src + c.base[j / 4 + 1];
+    const __m256i rel = load8(c.rel + j);
     p0 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(load8(a), rel),
                             _mm256_permutevar8x32_epi32(load8(b), rel), 0xF0);
     p1 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(load8(a + 1), rel),
                             _mm256_permutevar8x32_epi32(load8(b + 1), rel), 0xF0);
   } else {
     const int* gather_base = reinterpret_cast<const int*>(src);
-    p0 = _mm256_i32gather_epi32(gather_base, load8(t.i0.data() + j), 4);
-    p1 = _mm256_i32gather_epi32(gather_base, load8(t.i1.data() + j), 4);
+    p0 = _mm256_i32gather_epi32(gather_base, load8(c.i0 + j), 4);
+    p1 = _mm256_i32gather_epi32(gather_base, load8(c.i1 + j), 4);
   }
-  const __m256i w = load8(t.w128.data() + j);
+  const __m256i w = load8(c.w128 + j);
   br = lerp16r_avx2(_mm256_and_si256(p0, even), _mm256_and_si256(p1, even), w);
   ga = lerp16r_avx2(_mm256_srli_epi16(p0, 8), _mm256_srli_epi16(p1, 8), w);
 }
 
 // Whether block j / 8 can use its windows: always within the leading run that the tables
 // counted, else as marked.
-inline bool windowed(const ColumnTables& t, std::size_t j) {
-  return j / 8 < t.window_blocks || t.block_base[j / 4] != kNoWindow;
+inline bool windowed(const Columns& c, std::size_t j) { return c.base[j / 4] != kNoWindow; }
+
+// Blocks [j, end) of a row: all windowed in the leading run, else checked one by one.
+template <bool AllWindowed>
+TAMSEL_AVX2 inline void lerp_columns_run(const std::uint32_t* src, const ColumnTables& t,
+                                         std::size_t j, std::size_t end, std::uint32_t* out) {
+  const Columns c(t);
+  for (; j < end; j += 8) {
+    __m256i br, ga;
+    filter_block(src, c, j, AllWindowed || windowed(c, j), br, ga);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
+                        _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
+  }
 }
 
 TAMSEL_AVX2 void lerp_columns_avx2(const std::uint32_t* src, const ColumnTables& t,
                                    std::uint32_t* out) {
   const std::size_t n = t.size();
-  std::size_t j = 0;
-  for (; j + 8 <= n; j += 8) {
-    __m256i br, ga;
-    filter_block(src, t, j, windowed(t, j), br, ga);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
-                        _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
-  }
-  lerp_columns_sse2(src, t, j, out);
+  const std::size_t lead = t.window_blocks * 8, blocks = n / 8 * 8;
+  lerp_columns_run<true>(src, t, 0, lead, out);
+  lerp_columns_run<false>(src, t, lead, blocks, out);
+  lerp_columns_sse2(src, t, blocks, out);
 }
 
 // Output rows go straight to memory: the window buffer is far larger than the caches and is
@@ -202,35 +223,65 @@ TAMSEL_AVX2 void lerp_rows_avx2(const std::uint32_t* top, const std::uint32_t* b
 }
 
 // Filters a source row into `filtered` and blends it, as the bottom row, under `top` into
-// out, in one pass: the filtering work hides the stores to the window buffer.
-TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTables& t,
-                                       const std::uint32_t* top, std::uint32_t wy,
-                                       std::uint32_t* filtered, std::uint32_t* out) {
-  const std::size_t n = t.size();
+// out, in one pass: the filtering work hides the stores to the window buffer. The loop is
+// instantiated per case so that it carries no tests of its own.
+template <bool AllWindowed, bool Keep, bool Whole, bool Stream>
+TAMSEL_AVX2 inline void filter_and_blend_run(const std::uint32_t* src, const ColumnTables& t,
+                                             const std::uint32_t* top, __m256i w,
+                                             std::uint32_t* filtered, std::uint32_t* out,
+                                             std::size_t j, std::size_t end) {
   const __m256i even = _mm256_set1_epi32(0x00FF00FF);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
-  const __m256i w = _mm256_set1_epi16(static_cast<short>(wy * 128));
-  const bool whole = top == nullptr || wy >= 256;  // the output is the filtered row itself
-  const bool stream = reinterpret_cast<std::uintptr_t>(out) % 32 == 0 && n >= 64;
-  std::size_t j = 0;
-  for (; j + 8 <= n; j += 8) {
+  const Columns c(t);
+  for (; j < end; j += 8) {
     __m256i br, ga;
-    filter_block(src, t, j, windowed(t, j), br, ga);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(filtered + j),
-                        _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
-    if (!whole) {
+    filter_block(src, c, j, AllWindowed || windowed(c, j), br, ga);
+    if (Keep) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(filtered + j),
+                          _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
+    }
+    if (!Whole) {
       const __m256i up = load8(top + j);
       br = lerp16r_avx2(_mm256_and_si256(up, even), br, w);
       ga = lerp16r_avx2(_mm256_srli_epi16(up, 8), ga, w);
     }
     const __m256i v = _mm256_or_si256(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), opaque);
-    if (stream) {
+    if (Stream) {
       _mm256_stream_si256(reinterpret_cast<__m256i*>(out + j), v);
     } else {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), v);
     }
   }
+}
+
+template <bool Keep, bool Whole, bool Stream>
+TAMSEL_AVX2 void filter_and_blend_rows(const std::uint32_t* src, const ColumnTables& t,
+                                       const std::uint32_t* top, __m256i w,
+                                       std::uint32_t* filtered, std::uint32_t* out) {
+  const std::size_t lead = t.window_blocks * 8, blocks = t.size() / 8 * 8;
+  filter_and_blend_run<true, Keep, Whole, Stream>(src, t, top, w, filtered, out, 0, lead);
+  filter_and_blend_run<false, Keep, Whole, Stream>(src, t, top, w, filtered, out, lead, blocks);
+}
+
+TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTables& t,
+                                       const std::uint32_t* top, std::uint32_t wy,
+                                       std::uint32_t* filtered, bool keep, std::uint32_t* out) {
+  const std::size_t n = t.size();
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(wy * 128));
+  const bool whole = top == nullptr || wy >= 256;  // the output is the filtered row itself
+  const bool stream = reinterpret_cast<std::uintptr_t>(out) % 32 == 0 && n >= 64;
+  using Run = void (*)(const std::uint32_t*, const ColumnTables&, const std::uint32_t*, __m256i,
+                       std::uint32_t*, std::uint32_t*);
+  static constexpr Run runs[8] = {
+      filter_and_blend_rows<false, false, false>, filter_and_blend_rows<false, false, true>,
+      filter_and_blend_rows<false, true, false>,  filter_and_blend_rows<false, true, true>,
+      filter_and_blend_rows<true, false, false>,  filter_and_blend_rows<true, false, true>,
+      filter_and_blend_rows<true, true, false>,   filter_and_blend_rows<true, true, true>,
+  };
+  runs[(keep ? 4 : 0) + (whole ? 2 : 0) + (stream ? 1 : 0)](src, t, top, w, filtered, out);
+  const std::size_t j = n / 8 * 8;
   if (j < n) {
+    // The last columns always land in filtered: the blend below reads them from there.
     lerp_columns_sse2(src, t, j, filtered);
     lerp_rows_sse2(whole ? filtered + j : top + j, filtered + j, whole ? 0 : wy, out + j, n - j);
   }
@@ -301,10 +352,10 @@ void lerp_columns(Level level, const std::uint32_t* src, const ColumnTables& t,
 
 void filter_and_blend(Level level, const std::uint32_t* src, const ColumnTables& t,
                       const std::uint32_t* top, std::uint32_t wy, std::uint32_t* filtered,
-                      std::uint32_t* out) {
+                      bool keep, std::uint32_t* out) {
 #ifdef TAMSEL_X86
   if (level == Level::avx2) {
-    filter_and_blend_avx2(src, t, top, wy, filtered, out);
+    filter_and_blend_avx2(src, t, top, wy, filtered, keep, out);
     return;
   }
 #endif

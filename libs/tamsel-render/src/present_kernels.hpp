@@ -30,10 +30,11 @@ void lerp_rows(Level level, const std::uint32_t* top, const std::uint32_t* botto
                std::uint32_t wy, std::uint32_t* out, std::size_t n);
 
 // lerp_columns into filtered, then lerp_rows of top over it into out; a null top means
-// out is the filtered row itself (alpha 0xFF). Streaming stores as lerp_rows.
+// out is the filtered row itself (alpha 0xFF). Without keep, filtered is scratch and its
+// contents are unspecified afterwards. Streaming stores as lerp_rows.
 void filter_and_blend(Level level, const std::uint32_t* src, const ColumnTables& t,
                       const std::uint32_t* top, std::uint32_t wy, std::uint32_t* filtered,
-                      std::uint32_t* out);
+                      bool keep, std::uint32_t* out);
 
 // Orders the streaming stores of lerp_rows before anything that follows.
 void store_fence();
