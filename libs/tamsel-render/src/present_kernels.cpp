@@ -162,6 +162,7 @@ template <bool AllWindowed>
 TAMSEL_AVX2 inline void lerp_columns_run(const std::uint32_t* src, const ColumnTables& t,
                                          std::size_t j, std::size_t end, std::uint32_t* out) {
   const Columns c(t);
+#pragma GCC unroll 2
   for (; j < end; j += 8) {
     __m256i br, ga;
     filter_block(src, c, j, AllWindowed || windowed(c, j), br, ga);
@@ -233,6 +234,7 @@ TAMSEL_AVX2 inline void filter_and_blend_run(const std::uint32_t* src, const Col
   const __m256i even = _mm256_set1_epi32(0x00FF00FF);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
   const Columns c(t);
+#pragma GCC unroll 2
   for (; j < end; j += 8) {
     __m256i br, ga;
     filter_block(src, c, j, AllWindowed || windowed(c, j), br, ga);

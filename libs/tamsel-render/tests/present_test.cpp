@@ -229,45 +229,61 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
   for (Level l : {Level::sse2, Level::avx2}) {
     if (kernels::level_supported(l)) levels.push_back(l);
   }
-  for (int trial = 0; trial < 2000; ++trial) {
+  for (int trial = 0; trial < 3000; ++trial) {
     // Real tables step through the row a pixel or two at a time and end at its last pixel;
-    // random ones jump anywhere. Widths below and around the 16-pixel load window included.
-    const std::uint32_t widths[] = {1, 5, 15, 16, 17, 18, 40, 300};
-    const std::uint32_t width = widths[rng() % 8];
+    // random ones jump anywhere. Widths below and around the load windows included, and
+    // rows long enough for the streaming stores at every alignment.
+    const std::uint32_t widths[] = {1, 5, 8, 9, 10, 16, 17, 40, 300};
+    const std::uint32_t width = widths[rng() % 9];
     const auto src = random_frame(width, 1, rng(), false);
     const bool local = trial % 3 != 0;
-    const std::size_t n = rng() % 45;
+    const std::size_t n = trial % 4 == 0 ? 64 + rng() % 150 : rng() % 45;
+    const std::size_t shift = rng() % 8;  // output start, in pixels past an aligned address
     std::vector<std::uint32_t> i0(n), i1(n), idx(n);
-    std::vector<std::uint16_t> w4(n * 4);
+    std::vector<std::uint16_t> weight(n);
     std::uint32_t at = local ? rng() % width : 0;
     for (std::size_t j = 0; j < n; ++j) {
       if (local) at = std::min<std::uint32_t>(at + rng() % 3, width - 1);
       i0[j] = local ? at : rng() % width;
       i1[j] = std::min<std::uint32_t>(i0[j] + 1, width - 1);
       idx[j] = local ? i1[j] : rng() % width;
-      const auto w = static_cast<std::uint16_t>(trial % 5 == 0 ? (rng() % 2) * 256 : rng() % 257);
-      std::fill_n(w4.begin() + static_cast<std::ptrdiff_t>(j * 4), 4, w);
+      weight[j] = static_cast<std::uint16_t>(trial % 5 == 0 ? (rng() % 2) * 256 : rng() % 257);
     }
-    const auto top = random_frame(static_cast<std::uint32_t>(n), 1, rng(), false);
-    const auto bottom = random_frame(static_cast<std::uint32_t>(n), 1, rng(), false);
-    const std::uint32_t wy = trial % 7 == 0 ? 0 : rng() % 257;
-    std::vector<std::uint16_t> weight(n);
-    for (std::size_t j = 0; j < n; ++j) weight[j] = w4[j * 4];
     kernels::ColumnTables tables;
     tables.build(i0.data(), i1.data(), weight.data(), n, width);
-    std::vector<std::uint32_t> want_cols(n), want_rows(n), want_gather(n);
+    const auto top = random_frame(static_cast<std::uint32_t>(n), 1, rng(), false);
+    const auto bottom = random_frame(static_cast<std::uint32_t>(n), 1, rng(), false);
+    const std::uint32_t wy = trial % 7 == 0 ? 0 : trial % 11 == 0 ? 256 : rng() % 257;
+    const bool no_top = trial % 6 == 0;
+    std::vector<std::uint32_t> want_cols(n), want_rows(n), want_gather(n), want_fused(n);
     kernels::lerp_columns(Level::scalar, src.data(), tables, want_cols.data());
     kernels::lerp_rows(Level::scalar, top.data(), bottom.data(), wy, want_rows.data(), n);
     kernels::gather(Level::scalar, src.data(), width, idx.data(), want_gather.data(), n);
+    std::vector<std::uint32_t> scratch(n);
+    kernels::filter_and_blend(Level::scalar, src.data(), tables, no_top ? nullptr : top.data(), wy,
+                              scratch.data(), true, want_fused.data());
+    ASSERT_EQ(scratch, want_cols);
     for (Level l : levels) {
-      std::vector<std::uint32_t> got(n);
-      kernels::lerp_columns(l, src.data(), tables, got.data());
-      ASSERT_EQ(got, want_cols) << static_cast<int>(l) << " n=" << n;
-      kernels::lerp_rows(l, top.data(), bottom.data(), wy, got.data(), n);
+      alignas(32) static std::uint32_t buffer[256 + 8];
+      std::uint32_t* got = buffer + shift;
+      auto result = [&] { return std::vector<std::uint32_t>(got, got + n); };
+      kernels::lerp_columns(l, src.data(), tables, got);
+      ASSERT_EQ(result(), want_cols) << static_cast<int>(l) << " n=" << n;
+      kernels::lerp_rows(l, top.data(), bottom.data(), wy, got, n);
       kernels::store_fence();
-      ASSERT_EQ(got, want_rows) << static_cast<int>(l) << " n=" << n << " wy=" << wy;
-      kernels::gather(l, src.data(), width, idx.data(), got.data(), n);
-      ASSERT_EQ(got, want_gather) << static_cast<int>(l) << " n=" << n;
+      ASSERT_EQ(result(), want_rows) << static_cast<int>(l) << " n=" << n << " wy=" << wy;
+      kernels::gather(l, src.data(), width, idx.data(), got, n);
+      ASSERT_EQ(result(), want_gather) << static_cast<int>(l) << " n=" << n;
+      for (bool keep : {true, false}) {
+        std::vector<std::uint32_t> filtered(n);
+        kernels::filter_and_blend(l, src.data(), tables, no_top ? nullptr : top.data(), wy,
+                                  filtered.data(), keep, got);
+        kernels::store_fence();
+        ASSERT_EQ(result(), want_fused) << static_cast<int>(l) << " n=" << n << " wy=" << wy;
+        if (keep) {
+          ASSERT_EQ(filtered, want_cols) << static_cast<int>(l) << " n=" << n;
+        }
+      }
     }
   }
 }
