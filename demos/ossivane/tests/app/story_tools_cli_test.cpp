@@ -6,6 +6,8 @@
 #include "run_ossivane.hpp"
 #include "story/catalog.hpp"
 #include "story/image_plan.hpp"
+#include "story/localization_keys.hpp"
+#include "story/story_summary.hpp"
 #include "story/storyboard.hpp"
 
 namespace ossivane::app {
@@ -110,6 +112,15 @@ TEST_F(CliTest, BuiltInStoryWhenNoSourceIsGiven) {
   const RunResult board = run({"--storyboard-md"});
   EXPECT_EQ(board.status, 0);
   EXPECT_EQ(board.out, story::build_storyboard_markdown(*story));
+
+  // The built-in story and the eleven catalogues agree.
+  const auto keys = story::collect_localization_keys(*story);
+  const RunResult valid = run({"--validate-story"});
+  EXPECT_EQ(valid.status, 0);
+  EXPECT_EQ(valid.err, kBanner);
+  EXPECT_EQ(valid.out, fmt::format("{}\nlocalización: 11 idiomas · {} escenas · {} decisiones\n",
+                                   story::story_summary_json(story::build_story_summary(*story)),
+                                   keys.node_keys.size(), keys.choice_keys.size()));
 }
 
 TEST_F(CliTest, StoryboardIsPrintedUnchanged) {
