@@ -1,17 +1,18 @@
-#include "common/text.hpp"
+#include "tamsel/text/text.hpp"
 
-#include <fmt/format.h>
-#include <cstdint>
 #include <unicode/uchar.h>
 
-namespace ossivane::common {
+#include <cstdint>
+#include <cstdio>
+
+namespace tamsel::text {
 
 Utf8Step decode_utf8_at(std::string_view text, std::size_t pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(pos);
   if (lead < 0x80) return {lead, 1, true};
   std::size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;  // range of the first continuation byte
+  unsigned char lo = 0x80, hi = 0xBF;
   char32_t cp;
   if (lead >= 0xC2 && lead <= 0xDF) {
     need = 1, cp = lead & 0x1F;
@@ -94,16 +95,33 @@ bool is_white_space(char32_t c) {
 std::string_view trim_white_space(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[begin]);
+    if (b < 0x80) {  // fast path for ASCII
+      if (!is_white_space(b)) break;
+      ++begin;
+      continue;
+    }
     const Utf8Step s = decode_utf8_at(text, begin);
     if (!s.valid || !is_white_space(s.code_point)) break;
     begin += s.length;
   }
-  // Walk forward so the end is found on character boundaries.
-  std::size_t end = begin;
-  for (std::size_t i = begin; i < text.size();) {
-    const Utf8Step s = decode_utf8_at(text, i);
-    i += s.length;
-    if (!s.valid || !is_white_space(s.code_point)) end = i;
+  std::size_t end = text.size();
+  while (end > begin) {
+    const unsigned char b = static_cast<unsigned char>(text[end - 1]);
+    if (b < 0x80) {
+      if (!is_white_space(b)) break;
+      --end;
+      continue;
+    }
+    // Find the start of the last character, then check that it is one whole blank.
+    std::size_t start = end - 1;
+    while (start > begin && end - start < 4 &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+      --start;
+    }
+    const Utf8Step s = decode_utf8_at(text, start);
+    if (!s.valid || start + s.length != end || !is_white_space(s.code_point)) break;
+    end = start;
   }
   return text.substr(begin, end - begin);
 }
@@ -140,7 +158,9 @@ std::string quoted_form(std::string_view text) {
         if (prints(c)) {
           append_utf8(out, c);
         } else {
-          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
+          char buf[16];
+          std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
+          out += buf;
         }
     }
     i += s.length;
@@ -149,4 +169,4 @@ std::string quoted_form(std::string_view text) {
   return out;
 }
 
-}  // namespace ossivane::common
+}  // namespace tamsel::text
