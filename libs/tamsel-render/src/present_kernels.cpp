@@ -226,7 +226,9 @@ TAMSEL_AVX2 void lerp_rows_avx2(const std::uint32_t* top, const std::uint32_t* b
 // Filters a source row into `filtered` and blends it, as the bottom row, under `top` into
 // out, in one pass: the filtering work hides the stores to the window buffer. The loop is
 // instantiated per case so that it carries no tests of its own.
-template <bool AllWindowed, bool Keep, bool Whole, bool Stream>
+// Stream: 0 plain stores, 1 streaming 16-byte halves (the output 16-byte aligned), 2 streaming
+// 32-byte stores (32-byte aligned).
+template <bool AllWindowed, bool Keep, bool Whole, int Stream>
 TAMSEL_AVX2 inline void filter_and_blend_run(const std::uint32_t* src, const ColumnTables& t,
                                              const std::uint32_t* top, __m256i w,
                                              std::uint32_t* filtered, std::uint32_t* out,
@@ -248,15 +250,18 @@ TAMSEL_AVX2 inline void filter_and_blend_run(const std::uint32_t* src, const Col
       ga = lerp16r_avx2(_mm256_srli_epi16(up, 8), ga, w);
     }
     const __m256i v = _mm256_or_si256(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), opaque);
-    if (Stream) {
+    if (Stream == 2) {
       _mm256_stream_si256(reinterpret_cast<__m256i*>(out + j), v);
+    } else if (Stream == 1) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(v));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + j + 4), _mm256_extracti128_si256(v, 1));
     } else {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), v);
     }
   }
 }
 
-template <bool Keep, bool Whole, bool Stream>
+template <bool Keep, bool Whole, int Stream>
 TAMSEL_AVX2 void filter_and_blend_rows(const std::uint32_t* src, const ColumnTables& t,
                                        const std::uint32_t* top, __m256i w,
                                        std::uint32_t* filtered, std::uint32_t* out) {
@@ -271,16 +276,19 @@ TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTab
   const std::size_t n = t.size();
   const __m256i w = _mm256_set1_epi16(static_cast<short>(wy * 128));
   const bool whole = top == nullptr || wy >= 256;  // the output is the filtered row itself
-  const bool stream = reinterpret_cast<std::uintptr_t>(out) % 32 == 0 && n >= 64;
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
+  const int stream = n < 64 ? 0 : address % 32 == 0 ? 2 : address % 16 == 0 ? 1 : 0;
   using Run = void (*)(const std::uint32_t*, const ColumnTables&, const std::uint32_t*, __m256i,
                        std::uint32_t*, std::uint32_t*);
-  static constexpr Run runs[8] = {
-      filter_and_blend_rows<false, false, false>, filter_and_blend_rows<false, false, true>,
-      filter_and_blend_rows<false, true, false>,  filter_and_blend_rows<false, true, true>,
-      filter_and_blend_rows<true, false, false>,  filter_and_blend_rows<true, false, true>,
-      filter_and_blend_rows<true, true, false>,   filter_and_blend_rows<true, true, true>,
+  static constexpr Run runs[12] = {
+      filter_and_blend_rows<false, false, 0>, filter_and_blend_rows<false, false, 1>,
+      filter_and_blend_rows<false, false, 2>, filter_and_blend_rows<false, true, 0>,
+      filter_and_blend_rows<false, true, 1>,  filter_and_blend_rows<false, true, 2>,
+      filter_and_blend_rows<true, false, 0>,  filter_and_blend_rows<true, false, 1>,
+      filter_and_blend_rows<true, false, 2>,  filter_and_blend_rows<true, true, 0>,
+      filter_and_blend_rows<true, true, 1>,   filter_and_blend_rows<true, true, 2>,
   };
-  runs[(keep ? 4 : 0) + (whole ? 2 : 0) + (stream ? 1 : 0)](src, t, top, w, filtered, out);
+  runs[(keep ? 6 : 0) + (whole ? 3 : 0) + stream](src, t, top, w, filtered, out);
   const std::size_t j = n / 8 * 8;
   if (j < n) {
     // The last columns always land in filtered: the blend below reads them from there.
