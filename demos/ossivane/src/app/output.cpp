@@ -21,25 +21,8 @@ common::Status write_output(std::FILE* out, std::string_view text) {
 }
 
 common::Status write_whole_file(const std::filesystem::path& path, std::string_view text) {
-  const auto failure = [&](int e) {
-    return std::unexpected(common::Error(common::system_message(e))
-                               .context(fmt::format("no se pudo escribir {}", common::path_text(path))));
-  };
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return failure(errno);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return failure(e);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return failure(errno);
-  return {};
+  return common::context(common::write_file(path, text),
+                         fmt::format("no se pudo escribir {}", common::path_text(path)));
 }
 
 }  // namespace ossivane::app

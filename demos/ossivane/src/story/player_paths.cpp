@@ -38,25 +38,6 @@ std::unexpected<Error> system_failure(std::string message, int errno_value) {
   return std::unexpected(Error(system_message(errno_value)).context(std::move(message)));
 }
 
-// Writes every byte and closes, reporting the first failure's errno (0 on success).
-int write_whole_file(const fs::path& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return e;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return errno;
-  return 0;
-}
-
 }  // namespace
 
 fs::path settings_path() {
@@ -109,8 +90,8 @@ common::Status write_text_atomically(const fs::path& path, std::string_view text
   }
 
   const fs::path tmp = temporary_path(path);
-  if (const int e = write_whole_file(tmp, text); e != 0) {
-    return system_failure("no se pudo escribir " + path_text(tmp), e);
+  if (auto written = common::write_file(tmp, text); !written) {
+    return std::unexpected(std::move(written).error().context("no se pudo escribir " + path_text(tmp)));
   }
 
   // rename() replaces a file atomically, so the old version stays until the new one is in
