@@ -113,13 +113,23 @@ void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t
       }
       continue;
     }
+    const int bottom = slot_of(s.i1);
+    if (top < 0 && bottom < 0) {
+      // Neither row is filtered yet: both in one pass with the blend.
+      const bool keep_top = needed_next(s.i0), keep_bottom = needed_next(s.i1);
+      kernels::filter_two_and_blend(level, src_row0, src_row1, work.columns, s.weight,
+                                    work.filtered[0].data(), keep_top, work.filtered[1].data(),
+                                    keep_bottom, out);
+      tag[0] = keep_top ? std::int64_t{s.i0} : -1;
+      tag[1] = keep_bottom ? std::int64_t{s.i1} : -1;
+      continue;
+    }
     int t = top;
     if (t < 0) {
-      t = tag[0] == s.i1 ? 1 : 0;
+      t = 1 - bottom;
       kernels::lerp_columns(level, src_row0, work.columns, work.filtered[t].data());
       tag[t] = s.i0;
     }
-    const int bottom = slot_of(s.i1);
     if (bottom >= 0) {
       kernels::lerp_rows(level, work.filtered[t].data(), work.filtered[bottom].data(), s.weight, out, n);
     } else {

@@ -297,6 +297,80 @@ TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTab
   }
 }
 
+// Filters two source rows and blends them into out in one pass; either filtered row is
+// stored only when it is kept for a later output row.
+template <bool AllWindowed, bool KeepTop, bool KeepBottom, int Stream>
+TAMSEL_AVX2 inline void filter_two_run(const std::uint32_t* src0, const std::uint32_t* src1,
+                                       const ColumnTables& t, __m256i w, std::uint32_t* top,
+                                       std::uint32_t* bottom, std::uint32_t* out, std::size_t j,
+                                       std::size_t end) {
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+  const Columns c(t);
+#pragma GCC unroll 2
+  for (; j < end; j += 8) {
+    __m256i br0, ga0, br1, ga1;
+    const bool windows = AllWindowed || windowed(c, j);
+    filter_block(src0, c, j, windows, br0, ga0);
+    filter_block(src1, c, j, windows, br1, ga1);
+    if (KeepTop) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + j),
+                          _mm256_or_si256(br0, _mm256_slli_epi16(ga0, 8)));
+    }
+    if (KeepBottom) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + j),
+                          _mm256_or_si256(br1, _mm256_slli_epi16(ga1, 8)));
+    }
+    const __m256i br = lerp16r_avx2(br0, br1, w);
+    const __m256i ga = lerp16r_avx2(ga0, ga1, w);
+    const __m256i v = _mm256_or_si256(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), opaque);
+    if (Stream == 2) {
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + j), v);
+    } else if (Stream == 1) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(v));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + j + 4), _mm256_extracti128_si256(v, 1));
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), v);
+    }
+  }
+}
+
+template <bool KeepTop, bool KeepBottom, int Stream>
+TAMSEL_AVX2 void filter_two_rows(const std::uint32_t* src0, const std::uint32_t* src1,
+                                 const ColumnTables& t, __m256i w, std::uint32_t* top,
+                                 std::uint32_t* bottom, std::uint32_t* out) {
+  const std::size_t lead = t.window_blocks * 8, blocks = t.size() / 8 * 8;
+  filter_two_run<true, KeepTop, KeepBottom, Stream>(src0, src1, t, w, top, bottom, out, 0, lead);
+  filter_two_run<false, KeepTop, KeepBottom, Stream>(src0, src1, t, w, top, bottom, out, lead, blocks);
+}
+
+TAMSEL_AVX2 void filter_two_and_blend_avx2(const std::uint32_t* src0, const std::uint32_t* src1,
+                                           const ColumnTables& t, std::uint32_t wy,
+                                           std::uint32_t* top, bool keep_top,
+                                           std::uint32_t* bottom, bool keep_bottom,
+                                           std::uint32_t* out) {
+  const std::size_t n = t.size();
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(wy * 128));
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
+  const int stream = n < 64 ? 0 : address % 32 == 0 ? 2 : address % 16 == 0 ? 1 : 0;
+  using Run = void (*)(const std::uint32_t*, const std::uint32_t*, const ColumnTables&, __m256i,
+                       std::uint32_t*, std::uint32_t*, std::uint32_t*);
+  static constexpr Run runs[12] = {
+      filter_two_rows<false, false, 0>, filter_two_rows<false, false, 1>,
+      filter_two_rows<false, false, 2>, filter_two_rows<false, true, 0>,
+      filter_two_rows<false, true, 1>,  filter_two_rows<false, true, 2>,
+      filter_two_rows<true, false, 0>,  filter_two_rows<true, false, 1>,
+      filter_two_rows<true, false, 2>,  filter_two_rows<true, true, 0>,
+      filter_two_rows<true, true, 1>,   filter_two_rows<true, true, 2>,
+  };
+  runs[(keep_top ? 6 : 0) + (keep_bottom ? 3 : 0) + stream](src0, src1, t, w, top, bottom, out);
+  const std::size_t j = n / 8 * 8;
+  if (j < n) {
+    lerp_columns_sse2(src0, t, j, top);
+    lerp_columns_sse2(src1, t, j, bottom);
+    lerp_rows_sse2(top + j, bottom + j, wy, out + j, n - j);
+  }
+}
+
 TAMSEL_AVX2 void gather_avx2(const std::uint32_t* src, std::size_t width,
                              const std::uint32_t* index, std::uint32_t* out, std::size_t n) {
   const int* gather_base = reinterpret_cast<const int*>(src);
@@ -375,6 +449,21 @@ void filter_and_blend(Level level, const std::uint32_t* src, const ColumnTables&
     wy = 0;
   }
   lerp_rows(level, top, filtered, wy, out, t.size());
+}
+
+void filter_two_and_blend(Level level, const std::uint32_t* src0, const std::uint32_t* src1,
+                          const ColumnTables& t, std::uint32_t wy, std::uint32_t* top,
+                          bool keep_top, std::uint32_t* bottom, bool keep_bottom,
+                          std::uint32_t* out) {
+#ifdef TAMSEL_X86
+  if (level == Level::avx2 && wy < 256) {
+    filter_two_and_blend_avx2(src0, src1, t, wy, top, keep_top, bottom, keep_bottom, out);
+    return;
+  }
+#endif
+  lerp_columns(level, src0, t, top);
+  lerp_columns(level, src1, t, bottom);
+  lerp_rows(level, top, bottom, wy, out, t.size());
 }
 
 void lerp_rows(Level level, const std::uint32_t* top, const std::uint32_t* bottom,

@@ -36,6 +36,13 @@ void filter_and_blend(Level level, const std::uint32_t* src, const ColumnTables&
                       const std::uint32_t* top, std::uint32_t wy, std::uint32_t* filtered,
                       bool keep, std::uint32_t* out);
 
+// lerp_columns of src0 into top and of src1 into bottom, then lerp_rows of the two into out.
+// A filtered row not kept is scratch, its contents unspecified afterwards.
+void filter_two_and_blend(Level level, const std::uint32_t* src0, const std::uint32_t* src1,
+                          const ColumnTables& t, std::uint32_t wy, std::uint32_t* top,
+                          bool keep_top, std::uint32_t* bottom, bool keep_bottom,
+                          std::uint32_t* out);
+
 // Orders the streaming stores of lerp_rows before anything that follows.
 void store_fence();
 

@@ -263,6 +263,10 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
     kernels::filter_and_blend(Level::scalar, src.data(), tables, no_top ? nullptr : top.data(), wy,
                               scratch.data(), true, want_fused.data());
     ASSERT_EQ(scratch, want_cols);
+    const std::vector<std::uint32_t> mirror(src.rbegin(), src.rend());
+    std::vector<std::uint32_t> want_mirror(n), want_two(n);
+    kernels::lerp_columns(Level::scalar, mirror.data(), tables, want_mirror.data());
+    kernels::lerp_rows(Level::scalar, want_cols.data(), want_mirror.data(), wy, want_two.data(), n);
     for (Level l : levels) {
       alignas(32) static std::uint32_t buffer[256 + 8];
       std::uint32_t* got = buffer + shift;
@@ -282,6 +286,20 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
         ASSERT_EQ(result(), want_fused) << static_cast<int>(l) << " n=" << n << " wy=" << wy;
         if (keep) {
           ASSERT_EQ(filtered, want_cols) << static_cast<int>(l) << " n=" << n;
+        }
+      }
+      // Two rows at once: the source row and its mirror image as the bottom.
+      for (int keeps = 0; keeps < 4; ++keeps) {
+        std::vector<std::uint32_t> f0(n), f1(n);
+        kernels::filter_two_and_blend(l, src.data(), mirror.data(), tables, wy, f0.data(),
+                                      keeps & 1, f1.data(), keeps & 2, got);
+        kernels::store_fence();
+        ASSERT_EQ(result(), want_two) << static_cast<int>(l) << " n=" << n << " wy=" << wy;
+        if (keeps & 1) {
+          ASSERT_EQ(f0, want_cols);
+        }
+        if (keeps & 2) {
+          ASSERT_EQ(f1, want_mirror);
         }
       }
     }
