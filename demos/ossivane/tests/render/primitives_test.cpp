@@ -397,6 +397,30 @@ TEST(NineSlice, OpacityAndTint) {
   }
 }
 
+TEST(NineSlice, PartlyOutsideDrawsTheSamePixelsAsInsideALargerFrame) {
+  // The part of a stretched picture that lands in a small frame equals the same region of
+  // the draw into a frame large enough to hold all of it.
+  const DecodedImage img = random_image(12, 9, 5);
+  const EdgesF src_insets{3, 2, 4, 3}, dst_insets{5, 4, 6, 5};
+  FrameBuffer big(60, 50, kBack);
+  draw_image_nine_slice(big, img, {10, 12, 47, 41}, src_insets, dst_insets, 0.8f, std::nullopt);
+  struct Case {
+    int ox, oy;  // where the small frame sits in the big one
+  };
+  for (Case c : {Case{0, 0}, Case{8, 10}, Case{40, 35}, Case{12, 30}, Case{38, 5}}) {
+    FrameBuffer small(16, 12, kBack);
+    const float fx = static_cast<float>(c.ox), fy = static_cast<float>(c.oy);
+    draw_image_nine_slice(small, img, {10 - fx, 12 - fy, 47 - fx, 41 - fy}, src_insets, dst_insets,
+                          0.8f, std::nullopt);
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        ASSERT_EQ(small.pixels[y * 16 + x], big.pixels[(y + c.oy) * 60 + x + c.ox])
+            << "frame at " << c.ox << "," << c.oy << " pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(NineSlice, HugeAndBrokenGeometryStaysBoundedAndClipped) {
   const DecodedImage img = solid(6, 6, 40, 50, 60, 255);
   struct Case {
