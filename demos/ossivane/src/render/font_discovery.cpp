@@ -96,7 +96,9 @@ std::optional<FontSet> system_set(std::string_view key) {
   if (regular && bold && display) {
     return FontSet{std::move(*regular), std::move(*bold), std::move(*display)};
   }
-  if (key == "en") return std::nullopt;
+  regular.reset();
+  bold.reset();
+  display.reset();
   regular = system_face("en", FontRole::regular);
   if (!regular) return std::nullopt;
   bold = system_face("en", FontRole::bold);

@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "common/process.hpp"
@@ -330,6 +332,39 @@ TEST(SystemFonts, OnlyTheListedFamilyIsAccepted) {
       EXPECT_EQ(family_of(*face), platform::system_font_family(key, role).family) << key;
     }
   }
+}
+
+// A machine without DejaVu Serif Bold: the display face falls back to the bold family, for
+// the Latin languages and for a language whose own families are missing. fontconfig is set up
+// once per process, so the check runs in a child that sees only the two DejaVu Sans files.
+TEST(SystemFonts, DisplayFallsBackToBoldWithoutTheSerifFamily) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto check = [] {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) /
+                                       ("ossivane-fc-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "fonts");
+    std::filesystem::create_symlink(kDejaVuSans, root / "fonts/DejaVuSans.ttf");
+    std::filesystem::create_symlink(kDejaVuSansBold, root / "fonts/DejaVuSans-Bold.ttf");
+    {
+      std::ofstream conf(root / "fonts.conf");
+      conf << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << (root / "fonts").string()
+           << "</dir>\n  <cachedir>" << (root / "cache").string() << "</cachedir>\n</fontconfig>\n";
+    }
+    ::setenv("FONTCONFIG_FILE", (root / "fonts.conf").c_str(), 1);
+    FakeProcess env({}, {});
+    bool ok = true;
+    for (const char* code : {"en", "ja"}) {
+      auto set = load_font_set(code);
+      ok = ok && set && describe(set->regular) == "DejaVu Sans / Book #0" &&
+           describe(set->bold) == "DejaVu Sans / Bold #0" &&
+           describe(set->display) == "DejaVu Sans / Bold #0" &&
+           set->display.bytes == set->bold.bytes;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    std::exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
