@@ -317,6 +317,16 @@ TEST(MarkedDivider, NoGapMeetsAtTheCentre) {
   EXPECT_EQ(at(39, 3), kBack);
 }
 
+TEST(MarkedDivider, GapWiderThanTheRuleLeavesOnlyDiamonds) {
+  FrameBuffer f(61, 9, kBack);
+  draw_marked_divider(f, 30, 4, 10, 30, kInk);  // half 5, g 15: no segments
+  std::size_t inked = 0;
+  for (auto p : f.pixels) inked += p == kInk;
+  EXPECT_EQ(inked, 4u * 25u);  // four separate 7-row diamonds
+  const auto rows = picture(f);
+  EXPECT_EQ(rows[4], "............#######...#######...#######...#######............");
+}
+
 TEST(Ornaments, ExtremePositionsAreClipped) {
   FrameBuffer f(20, 20, kBack);
   draw_divider(f, kMax, kMax, kMax, kInk);
