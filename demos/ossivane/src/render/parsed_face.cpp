@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <limits>
+#include <utility>
 
 namespace ossivane::render {
 namespace {
@@ -26,6 +27,25 @@ bool is_unicode_subtable(std::uint16_t platform, std::uint16_t encoding, long fo
   if (platform == 3 && encoding == 1) return true;
   if (platform == 3 && encoding == 10) return format == 12 || format == 13;
   return false;
+}
+
+// Platform and encoding of each record of the face's character-map table, in table order;
+// empty for a face without one.
+std::vector<std::pair<std::uint16_t, std::uint16_t>> cmap_records(FT_Face face) {
+  const FT_ULong tag = FT_MAKE_TAG('c', 'm', 'a', 'p');
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length < 4) return {};
+  std::vector<FT_Byte> table(length);
+  if (FT_Load_Sfnt_Table(face, tag, 0, table.data(), &length) != 0) return {};
+  auto u16 = [&](std::size_t at) {
+    return static_cast<std::uint16_t>(table[at] << 8 | table[at + 1]);
+  };
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> records;
+  const std::size_t count = u16(2);
+  for (std::size_t i = 0; i < count && 4 + 8 * i + 4 <= table.size(); ++i) {
+    records.emplace_back(u16(4 + 8 * i), u16(4 + 8 * i + 2));
+  }
+  return records;
 }
 
 }  // namespace
@@ -50,9 +70,21 @@ std::optional<std::uint16_t> ParsedFace::advance(std::uint16_t glyph) const {
 }
 
 std::vector<CmapSubtable> preparse_face_tables(FT_Face face) {
+  // FreeType lists the table's subtables in order, leaving out broken ones, and may append
+  // maps it built itself (from glyph names, for a CFF face without a Unicode subtable): only
+  // a charmap matched to a record of the table, in order, is one of its subtables.
+  const auto records = cmap_records(face);
+  std::size_t next_record = 0;
   std::vector<CmapSubtable> kept;
   for (FT_Int i = 0; i < face->num_charmaps; ++i) {
     FT_CharMap map = face->charmaps[i];
+    std::size_t r = next_record;
+    while (r < records.size() &&
+           records[r] != std::pair<std::uint16_t, std::uint16_t>(map->platform_id, map->encoding_id)) {
+      ++r;
+    }
+    if (r == records.size()) continue;
+    next_record = r + 1;
     const long format = FT_Get_CMap_Format(map);
     if (!is_unicode_subtable(map->platform_id, map->encoding_id, format)) continue;
     kept.push_back({map->platform_id, map->encoding_id, format, map});

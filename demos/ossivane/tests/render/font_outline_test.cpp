@@ -84,6 +84,93 @@ TEST(CharacterMaps, RealFacesMapTheirScripts) {
   }
 }
 
+// The basic font's character maps over a CFF table instead of glyf: glyph 1 is the square,
+// named "A" in the charset, which lets the parser build a Unicode map of its own from names.
+std::vector<std::uint8_t> build_cff_font(const std::vector<TestCmap>& cmaps) {
+  auto num = [](ByteWriter& w, std::int32_t v) { w.u8(28); w.i16(v); };
+  ByteWriter notdef, square;
+  notdef.u8(14);  // endchar
+  num(square, 100); num(square, 0); square.u8(21);   // rmoveto
+  num(square, 400); num(square, 0); square.u8(5);    // rlineto
+  num(square, 0); num(square, 700); square.u8(5);
+  num(square, -400); num(square, 0); square.u8(5);
+  square.u8(14);
+  auto dict_int = [](ByteWriter& w, std::uint32_t v) { w.u8(29); w.u32(v); };
+  // header 4, name index 9, top dict index 5 + 23, two empty indices, charset 3.
+  const std::uint32_t charset = 4 + 9 + 28 + 2 + 2;
+  const std::uint32_t charstrings = charset + 3;
+  const std::uint32_t strings_size =
+      2 + 1 + 3 + static_cast<std::uint32_t>(notdef.bytes.size() + square.bytes.size());
+  const std::uint32_t private_dict = charstrings + strings_size;
+  ByteWriter cff;
+  cff.u8(1); cff.u8(0); cff.u8(4); cff.u8(1);
+  cff.u16(1); cff.u8(1); cff.u8(1); cff.u8(5); cff.tag("Test");
+  cff.u16(1); cff.u8(1); cff.u8(1); cff.u8(24);
+  dict_int(cff, charset); cff.u8(15);
+  dict_int(cff, charstrings); cff.u8(17);
+  dict_int(cff, 2); dict_int(cff, private_dict); cff.u8(18);
+  cff.u16(0);  // strings
+  cff.u16(0);  // global subroutines
+  cff.u8(0); cff.u16(34);  // charset format 0: glyph 1 is "A"
+  cff.u16(2); cff.u8(1); cff.u8(1);
+  cff.u8(static_cast<std::uint32_t>(1 + notdef.bytes.size()));
+  cff.u8(static_cast<std::uint32_t>(1 + notdef.bytes.size() + square.bytes.size()));
+  cff.append(notdef.bytes);
+  cff.append(square.bytes);
+  cff.u8(139); cff.u8(20);  // defaultWidthX 0
+
+  TestFont font = basic_test_font();
+  font.glyphs.resize(2);
+  font.advances.resize(2);
+  font.cmaps = cmaps;
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> tables;
+  for (auto& [tag, data] : font_tables(font)) {
+    if (tag == "glyf" || tag == "loca") continue;
+    if (tag == "maxp") {
+      ByteWriter maxp;
+      maxp.u32(0x00005000); maxp.u16(2);
+      data = maxp.bytes;
+    }
+    tables.emplace_back(tag, data);
+  }
+  tables.insert(tables.begin(), {"CFF ", cff.bytes});
+  ByteWriter w;
+  const std::uint16_t n = static_cast<std::uint16_t>(tables.size());
+  w.tag("OTTO"); w.u16(n); w.u16(16 * 4); w.u16(2); w.u16(16u * n - 64);
+  std::uint32_t offset = 12 + 16 * n;
+  for (auto& [tag, data] : tables) {
+    w.tag(tag.c_str()); w.u32(0); w.u32(offset); w.u32(static_cast<std::uint32_t>(data.size()));
+    offset += (static_cast<std::uint32_t>(data.size()) + 3) & ~3u;
+  }
+  for (auto& [tag, data] : tables) { w.append(data); w.pad4(); }
+  return w.bytes;
+}
+
+// Only the subtables written in the font count: a map the parser builds from glyph names is
+// none of them.
+TEST(CharacterMaps, CffFacesKeepOnlyTheSubtablesOfTheirTable) {
+  const CmapCase cases[] = {
+      {"unicode bmp", {{3, 1, 4, {{'B', 1}}}}, {{3, 1}}, {{'B', 1}, {'A', 0}}},
+      {"symbol only", {{3, 0, 4, {{'A', 1}, {0xF041, 1}}}}, {}, {{'A', 0}, {0xF041, 0}}},
+      {"full repertoire only", {{3, 10, 12, {{'B', 1}}}}, {{3, 10}}, {{'B', 1}, {'A', 0}}},
+      {"macintosh only", {{1, 0, 0, {{'A', 1}}}}, {}, {{'A', 0}}},
+  };
+  for (const CmapCase& c : cases) {
+    auto parsed = parse_face(shared(build_cff_font(c.cmaps)), 0);
+    ASSERT_TRUE(parsed) << c.name;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> kept;
+    for (const CmapSubtable& t : parsed->subtables()) kept.emplace_back(t.platform_id, t.encoding_id);
+    EXPECT_EQ(kept, c.kept) << c.name;
+    for (auto [ch, glyph] : c.lookups) {
+      EXPECT_EQ(glyph_index(parsed->subtables(), ch), glyph) << c.name << " U+" << std::hex
+                                                             << static_cast<std::uint32_t>(ch);
+    }
+    auto square = outline_glyph(*parsed, 1);
+    ASSERT_TRUE(square) << c.name;
+    EXPECT_EQ(square->bounds, (std::array<float, 4>{100, 700, 500, 0})) << c.name;
+  }
+}
+
 using Calls = std::function<void(OutlineCollector&)>;
 
 TEST(OutlineCollector, BuildsCurvesAndClosesOnlyOnClose) {
