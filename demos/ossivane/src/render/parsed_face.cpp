@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include <hb.h>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -35,15 +36,20 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> cmap_records(FT_Face face) 
   const FT_ULong tag = FT_MAKE_TAG('c', 'm', 'a', 'p');
   FT_ULong length = 0;
   if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length < 4) return {};
-  std::vector<FT_Byte> table(length);
-  if (FT_Load_Sfnt_Table(face, tag, 0, table.data(), &length) != 0) return {};
-  auto u16 = [&](std::size_t at) {
-    return static_cast<std::uint16_t>(table[at] << 8 | table[at + 1]);
-  };
+  // Only the header and the records are read, not the subtables behind them.
+  FT_Byte header[4];
+  FT_ULong header_length = sizeof header;
+  if (FT_Load_Sfnt_Table(face, tag, 0, header, &header_length) != 0) return {};
+  const FT_ULong count = std::min<FT_ULong>(header[2] << 8 | header[3], (length - 4) / 8);
+  if (count == 0) return {};
+  std::vector<FT_Byte> table(count * 8);
+  FT_ULong table_length = table.size();
+  if (FT_Load_Sfnt_Table(face, tag, 4, table.data(), &table_length) != 0) return {};
   std::vector<std::pair<std::uint16_t, std::uint16_t>> records;
-  const std::size_t count = u16(2);
-  for (std::size_t i = 0; i < count && 4 + 8 * i + 4 <= table.size(); ++i) {
-    records.emplace_back(u16(4 + 8 * i), u16(4 + 8 * i + 2));
+  for (FT_ULong i = 0; i < count; ++i) {
+    const FT_Byte* r = table.data() + 8 * i;
+    records.emplace_back(static_cast<std::uint16_t>(r[0] << 8 | r[1]),
+                         static_cast<std::uint16_t>(r[2] << 8 | r[3]));
   }
   return records;
 }
