@@ -38,6 +38,8 @@ constexpr std::size_t names_in(std::string_view folder) {
   return n;
 }
 
+// g++ 12 cannot evaluate these under -fsanitize=undefined; every other build checks them.
+#ifndef TAMSEL_SANITIZED
 static_assert(names_unique());
 static_assert(names_in("native_1080p/bg/") == 6);
 static_assert(names_in("native_1080p/title/") == 11);
@@ -48,6 +50,7 @@ static_assert(distinct_picture_count() == 99);
 static_assert(alpha_picture_count() == 11);
 static_assert(find_picture(kTitleArtFallback) != nullptr);
 static_assert(find_picture(kTitleOverlay) != nullptr);
+#endif
 
 }  // namespace
 }  // namespace ossivane::render
