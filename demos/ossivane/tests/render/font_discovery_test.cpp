@@ -362,7 +362,7 @@ TEST(SystemFonts, DisplayFallsBackToBoldWithoutTheSerifFamily) {
     }
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
-    std::exit(ok ? 0 : 1);
+    std::_Exit(ok ? 0 : 1);  // no exit-time work in the child
   };
   EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
 }
