@@ -370,6 +370,35 @@ TEST(NineSlice, OversizedInsetsAreCutToHalf) {
   }
 }
 
+TEST(NineSlice, PiecesRoundTheirOwnStartAndSize) {
+  // Red, green and blue half-transparent source columns become the left, centre and right
+  // pieces. Rounded separately, neighbouring pieces may share a column (blended by both) or
+  // leave one untouched between them.
+  DecodedImage img = solid(3, 1, 0, 0, 0, 128);
+  put(img, 0, 0, 255, 0, 0, 128);
+  put(img, 1, 0, 0, 255, 0, 128);
+  put(img, 2, 0, 0, 0, 255, 128);
+  const auto red = [](std::uint32_t p) { return rule(p, 255, 0, 0, 128); };
+  const auto green = [](std::uint32_t p) { return rule(p, 0, 255, 0, 128); };
+  const auto blue = [](std::uint32_t p) { return rule(p, 0, 0, 255, 128); };
+  struct Case {
+    float left, inset;
+    std::vector<std::uint32_t> want;
+  };
+  const Case cases[] = {
+      // Cut lines 0.5, 2, 4, 5.5: left covers columns 1-2, centre 2-3, right 4-5.
+      {0.5f, 1.5f, {kBack, red(kBack), green(red(kBack)), green(kBack), blue(kBack), blue(kBack), kBack}},
+      // Cut lines 0.4, 1.6, 4.2, 5.4: left covers column 0, centre 2-4, right 4.
+      {0.4f, 1.2f, {red(kBack), kBack, green(kBack), green(kBack), blue(green(kBack)), kBack, kBack}},
+  };
+  for (const Case& c : cases) {
+    FrameBuffer f(7, 1, kBack);
+    draw_image_nine_slice(f, img, {c.left, 0, c.left + 5, 1}, {1, 0, 1, 0}, {c.inset, 0, c.inset, 0},
+                          1.0f, std::nullopt);
+    EXPECT_EQ(f.pixels, c.want) << "left " << c.left << " inset " << c.inset;
+  }
+}
+
 TEST(NineSlice, OpacityAndTint) {
   DecodedImage soft = solid(5, 1, 10, 200, 90, 0);
   for (std::uint64_t i = 0; i < 5; ++i) put(soft, i, 0, 10, 200, 90, static_cast<std::uint8_t>(i * 60));
