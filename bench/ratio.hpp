@@ -21,6 +21,8 @@ struct Comparison {
 
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
+  // No colour: its escape codes would stand before the ratio lines.
+  RecordingReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
