@@ -400,29 +400,6 @@ TAMSEL_AVX2 void gather_avx2(const std::uint32_t* src, std::size_t width,
 
 }  // namespace
 
-bool level_supported(Level level) {
-  switch (level) {
-    case Level::scalar: return true;
-#ifdef TAMSEL_X86
-    case Level::sse2: return true;
-    case Level::avx2: {
-      static const bool avx2 = __builtin_cpu_supports("avx2");
-      return avx2;
-    }
-#else
-    default: return false;
-#endif
-  }
-  return false;
-}
-
-Level best_level() {
-  static const Level best = level_supported(Level::avx2)   ? Level::avx2
-                            : level_supported(Level::sse2) ? Level::sse2
-                                                           : Level::scalar;
-  return best;
-}
-
 void lerp_columns(Level level, const std::uint32_t* src, const ColumnTables& t,
                   std::uint32_t* out) {
   switch (level) {

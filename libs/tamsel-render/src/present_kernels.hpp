@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "tamsel/render/cpu_level.hpp"
 #include "tamsel/render/present.hpp"
 
 namespace tamsel::render::kernels {
 
-enum class Level { scalar, sse2, avx2 };
-
-bool level_supported(Level level);
-Level best_level();
+using tamsel::render::best_level;
+using tamsel::render::Level;
+using tamsel::render::level_supported;
 
 inline constexpr std::uint32_t kNoWindow = detail::ColumnTables::kNoWindow;
 using ColumnTables = detail::ColumnTables;

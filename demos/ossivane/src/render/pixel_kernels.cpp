@@ -174,29 +174,6 @@ OSSIVANE_AVX2 void blend_rgba_avx2(std::uint32_t* dst, const std::uint8_t* rgba,
 
 }  // namespace
 
-bool level_supported(Level level) {
-  switch (level) {
-    case Level::scalar: return true;
-#ifdef OSSIVANE_X86
-    case Level::sse2: return true;
-    case Level::avx2: {
-      static const bool avx2 = __builtin_cpu_supports("avx2");
-      return avx2;
-    }
-#else
-    default: return false;
-#endif
-  }
-  return false;
-}
-
-Level best_level() {
-  static const Level best = level_supported(Level::avx2)   ? Level::avx2
-                            : level_supported(Level::sse2) ? Level::sse2
-                                                           : Level::scalar;
-  return best;
-}
-
 void blend_solid_row(Level level, std::uint32_t* dst, std::size_t n, std::uint32_t r,
                      std::uint32_t g, std::uint32_t b, std::uint32_t a) {
   r &= 0xFF, g &= 0xFF, b &= 0xFF, a &= 0xFF;

@@ -6,14 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tamsel/render/cpu_level.hpp"
+
 namespace ossivane::render::kernels {
 
-enum class Level { scalar, sse2, avx2 };
-
-// Whether this machine can run a level.
-bool level_supported(Level level);
-// The fastest supported level (decided once).
-Level best_level();
+using tamsel::render::best_level;
+using tamsel::render::Level;
+using tamsel::render::level_supported;
 
 // Blends red, green, blue with alpha a into n pixels by the blend rule.
 void blend_solid_row(Level level, std::uint32_t* dst, std::size_t n, std::uint32_t r,
