@@ -203,8 +203,6 @@ std::optional<float> keyframe_offset(std::string_view t) {
 
 DeclarationMap declarations_or_throw(std::string_view body, std::uint64_t first_line) {
   DeclarationMap map;
-  int depth = 0;
-  char quote = 0;
   std::size_t piece_start = 0;
   std::uint64_t line = first_line;  // line of body[counted]
   std::size_t counted = 0;
@@ -230,28 +228,11 @@ DeclarationMap declarations_or_throw(std::string_view body, std::uint64_t first_
     }
     map.insert_or_assign(std::move(name), std::move(value));
   };
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    const char c = body[i];
-    if (quote) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == quote) {
-        quote = 0;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"': case '\'': quote = c; break;
-      case '(': case '[': case '{': ++depth; break;
-      case ')': case ']': case '}': if (depth > 0) --depth; break;
-      case ';':
-        if (depth == 0) {
-          handle(piece_start, i);
-          piece_start = i + 1;
-        }
-        break;
-      default: break;
-    }
+  for (;;) {
+    const std::size_t end = detail::find_top_level(body, ';', piece_start);
+    if (end == std::string_view::npos) break;
+    handle(piece_start, end);
+    piece_start = end + 1;
   }
   handle(piece_start, body.size());
   return map;

@@ -38,6 +38,30 @@ std::string_view strip_quotes(std::string_view text) {
 
 namespace tamsel::style::detail {
 
+std::size_t find_top_level(std::string_view text, char separator, std::size_t from) {
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': case '\'': quote = c; break;
+      case '(': case '[': case '{': ++depth; break;
+      case ')': case ']': case '}': if (depth > 0) --depth; break;
+      default:
+        if (c == separator && depth == 0) return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 std::vector<std::string_view> split_white_space(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t start = 0, i = 0;

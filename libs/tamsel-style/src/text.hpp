@@ -32,6 +32,10 @@ std::string_view strip_quotes(std::string_view text);
 
 namespace tamsel::style::detail {
 
+// Index of the first `separator` at or after `from` that stands outside quotes (a backslash
+// escapes the next character inside them) and outside brackets, or npos.
+std::size_t find_top_level(std::string_view text, char separator, std::size_t from = 0);
+
 // The pieces between runs of White_Space, empty pieces dropped.
 std::vector<std::string_view> split_white_space(std::string_view text);
 

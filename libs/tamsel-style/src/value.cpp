@@ -357,31 +357,6 @@ std::optional<Color> value_color(const Value& v) {
 
 namespace {
 
-// Index of the first comma outside quotes and brackets, or npos.
-std::size_t top_level_comma(std::string_view arg) {
-  int depth = 0;
-  char quote = 0;
-  for (std::size_t i = 0; i < arg.size(); ++i) {
-    const char c = arg[i];
-    if (quote) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == quote) {
-        quote = 0;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"': case '\'': quote = c; break;
-      case '(': case '[': case '{': ++depth; break;
-      case ')': case ']': case '}': if (depth > 0) --depth; break;
-      case ',': if (depth == 0) return i; break;
-      default: break;
-    }
-  }
-  return std::string_view::npos;
-}
-
 // The trimmed argument of name(...) when s has that shape.
 std::optional<std::string_view> function_argument(std::string_view s, std::string_view name) {
   if (s.size() > name.size() && s.starts_with(name) && s.back() == ')') {
@@ -403,7 +378,7 @@ Value parse_value_at(std::string_view text, int depth, bool& too_deep) {
   s = trim(s);
 
   if (const auto arg = function_argument(s, "var(")) {
-    const std::size_t comma = top_level_comma(*arg);
+    const std::size_t comma = detail::find_top_level(*arg, ',');
     const std::string_view name = detail::strip_quotes(trim(arg->substr(0, comma)));
     if (!name.empty()) {
       std::string stored = name.starts_with("--") ? std::string(name) : "--" + std::string(name);
