@@ -24,6 +24,8 @@ function(tamsel_folder_tests name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Shared test helpers live beside the test folders (tests/support/).
+  target_include_directories(${name} PRIVATE "${dir}/..")
   target_compile_definitions(${name} PRIVATE
     TAMSEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TAMSEL_TESTDATA_DIR="${TAMSEL_TESTDATA_DIR}")

@@ -15,39 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.hpp"
+
 namespace ossivane::app::testing {
 
 namespace fs = std::filesystem;
+using ossivane::testing::slurp;
+using ossivane::testing::spit;
+using ScratchDir = ossivane::testing::TempDir;
 
-inline std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-inline void spit(const fs::path& p, std::string_view text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-// A fresh folder, removed with everything in it when the test ends.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "ossivane-cli-XXXXXX").string();
-    path_ = ::mkdtemp(templ.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const fs::path& p) const { return path_ / p; }
-
- private:
-  fs::path path_;
-};
 
 enum class Stdout { Capture, Closed, Full };
 

@@ -12,6 +12,7 @@
 
 #include "common/files.hpp"
 #include "common/process.hpp"
+#include "support/scratch.hpp"
 #include "platform/project_dir.hpp"
 
 namespace ossivane::story {
@@ -20,29 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using common::process::FakeProcess;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
-// A fresh folder per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string templ = (fs::temp_directory_path() / "ossivane-paths-XXXXXX").string();
-    path_ = mkdtemp(templ.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing::slurp;
+using testing::TempDir;
 
 struct PathCase {
   const char* name;

@@ -12,6 +12,7 @@
 
 #include "common/files.hpp"
 #include "common/process.hpp"
+#include "support/scratch.hpp"
 
 namespace ossivane::story {
 namespace {
@@ -19,33 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 using common::process::FakeProcess;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string templ = (fs::temp_directory_path() / "ossivane-settings-XXXXXX").string();
-    path_ = mkdtemp(templ.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing::slurp;
+using testing::TempDir;
 
 void write_bytes(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary);
   out << bytes;
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The settings file lives wherever OSSIVANE_SETTINGS points, inside a fresh folder.
 struct SettingsFixture : ::testing::Test {

@@ -22,6 +22,7 @@
 #include "common/process.hpp"
 #include "story/document_json.hpp"
 #include "story/story.hpp"
+#include "support/scratch.hpp"
 
 namespace ossivane::story::fixture {
 
@@ -107,34 +108,10 @@ inline Story parse(const StoryDocument& d) {
 }
 inline Story story() { return parse(document()); }
 
-inline std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-inline void spit(const fs::path& p, std::string_view text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
 
-// A fresh folder, removed with everything in it when the test ends.
-class TempDir {
- public:
-  TempDir() {
-    std::string templ = (fs::temp_directory_path() / "ossivane-story-XXXXXX").string();
-    path_ = ::mkdtemp(templ.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing::slurp;
+using testing::spit;
+using testing::TempDir;
 
 // A scratch folder holding the story file (OSSIVANE_STORY) and the player's files
 // (OSSIVANE_SAVES = <folder>/saves), with exactly these in the environment.
