@@ -9,6 +9,7 @@
 #include "common/process.hpp"
 #include "story/story.hpp"
 #include "story/validation.hpp"
+#include "support/scratch.hpp"
 
 namespace ossivane::story {
 namespace {
@@ -190,13 +191,9 @@ TEST(StoryLoadTest, ParseStoryWrapsReadingAndValidation) {
 class StorySourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           fmt::format("ossivane-source-{}", ::testing::UnitTest::GetInstance()->random_seed());
-    std::filesystem::create_directories(dir_);
     write("one.json", "one");
     write("two.json", "two");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // A valid story whose id names the file.
   void write(const std::string& name, const std::string& id) {
@@ -217,7 +214,8 @@ class StorySourceTest : public ::testing::Test {
     return r ? r->document.id : r.error().one_line();
   }
 
-  std::filesystem::path dir_;
+  testing::TempDir scratch_;
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_F(StorySourceTest, ArgumentEnvironmentOrBuiltIn) {
