@@ -112,6 +112,19 @@ TAMSEL_AVX2 inline __m256i load8(const std::uint32_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+// Eight output pixels: streamed whole (2), streamed in 16-byte halves (1) or stored (0).
+template <int Stream>
+TAMSEL_AVX2 inline void store8(std::uint32_t* p, __m256i v) {
+  if (Stream == 2) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
+  } else if (Stream == 1) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p + 4), _mm256_extracti128_si256(v, 1));
+  } else {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  }
+}
+
 // Raw views of the column tables, taken once per row so the loops keep them in registers
 // (the stores to the output could otherwise alias the vectors' own pointers).
 struct Columns {
@@ -250,14 +263,7 @@ TAMSEL_AVX2 inline void filter_and_blend_run(const std::uint32_t* src, const Col
       ga = lerp16r_avx2(_mm256_srli_epi16(up, 8), ga, w);
     }
     const __m256i v = _mm256_or_si256(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), opaque);
-    if (Stream == 2) {
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + j), v);
-    } else if (Stream == 1) {
-      _mm_stream_si128(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(v));
-      _mm_stream_si128(reinterpret_cast<__m128i*>(out + j + 4), _mm256_extracti128_si256(v, 1));
-    } else {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), v);
-    }
+    store8<Stream>(out + j, v);
   }
 }
 
@@ -323,14 +329,7 @@ TAMSEL_AVX2 inline void filter_two_run(const std::uint32_t* src0, const std::uin
     const __m256i br = lerp16r_avx2(br0, br1, w);
     const __m256i ga = lerp16r_avx2(ga0, ga1, w);
     const __m256i v = _mm256_or_si256(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), opaque);
-    if (Stream == 2) {
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + j), v);
-    } else if (Stream == 1) {
-      _mm_stream_si128(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(v));
-      _mm_stream_si128(reinterpret_cast<__m128i*>(out + j + 4), _mm256_extracti128_si256(v, 1));
-    } else {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), v);
-    }
+    store8<Stream>(out + j, v);
   }
 }
 
