@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ratio.hpp"
-#include "render/primitives.hpp"
+#include "pixels/primitives.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ratio.hpp"
-#include "render/image_store.hpp"
-#include "render/picture_table.hpp"
+#include "images/image_store.hpp"
+#include "images/picture_table.hpp"
 
 namespace {
 

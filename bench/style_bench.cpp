@@ -6,7 +6,7 @@
 
 #include "common/embedded.hpp"
 #include "ratio.hpp"
-#include "render/style_query.hpp"
+#include "ui/style_query.hpp"
 #include "tamsel/style/resolve.hpp"
 #include "tamsel/style/sheet.hpp"
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "ratio.hpp"
-#include "render/font_face.hpp"
-#include "render/text_draw.hpp"
-#include "render/text_shaping.hpp"
-#include "render/text_wrap.hpp"
+#include "text/font_face.hpp"
+#include "text/text_draw.hpp"
+#include "text/text_shaping.hpp"
+#include "text/text_wrap.hpp"
 
 namespace {
 

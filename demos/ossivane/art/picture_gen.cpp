@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "render/picture_table.hpp"
+#include "images/picture_table.hpp"
 #include "scenes.hpp"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include "app/command_line.hpp"
 #include "app/headless.hpp"
 #include "app/story_tools.hpp"
-#include "render/picture_table.hpp"
+#include "images/picture_table.hpp"
 
 namespace ossivane::app {
 
