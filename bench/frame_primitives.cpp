@@ -11,8 +11,8 @@
 
 namespace {
 
-using ossivane::render::DecodedImage;
-using ossivane::render::FrameBuffer;
+using ossivane::pixels::DecodedImage;
+using ossivane::pixels::FrameBuffer;
 
 constexpr int kW = 1920;
 constexpr int kH = 1080;
@@ -50,7 +50,7 @@ void BM_blit_image(benchmark::State& state) {
   FrameBuffer frame(kW, kH, kBackground);
   const DecodedImage& img = picture();
   for (auto _ : state) {
-    ossivane::render::blit_image(frame, 0, 0, img);
+    ossivane::pixels::blit_image(frame, 0, 0, img);
     benchmark::ClobberMemory();
   }
 }
@@ -78,7 +78,7 @@ void BM_pixman_over_image(benchmark::State& state) {
 void BM_fill_rect(benchmark::State& state) {
   FrameBuffer frame(kW, kH, kBackground);
   for (auto _ : state) {
-    ossivane::render::fill_rect(frame, 0, 0, kW, kH, kTranslucent);
+    ossivane::pixels::fill_rect(frame, 0, 0, kW, kH, kTranslucent);
     benchmark::ClobberMemory();
   }
 }

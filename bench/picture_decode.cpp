@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kPicture = "native_1080p/bg/bg_throne_room.png";
 
 std::span<const unsigned char> picture_bytes() {
-  auto bytes = ossivane::render::embedded_picture_bytes(kPicture);
+  auto bytes = ossivane::images::embedded_picture_bytes(kPicture);
   if (!bytes) {
     std::fprintf(stderr, "missing embedded picture %s\n", kPicture);
     std::exit(1);
@@ -27,7 +27,7 @@ std::span<const unsigned char> picture_bytes() {
 void BM_png_decode_spng(benchmark::State& state) {
   const auto bytes = picture_bytes();
   for (auto _ : state) {
-    auto img = ossivane::render::decode_picture(bytes);
+    auto img = ossivane::images::decode_picture(bytes);
     if (!img || img->width != 1920 || img->height != 1080) {
       state.SkipWithError("decode failed");
       return;

@@ -13,9 +13,9 @@
 namespace {
 
 namespace style = tamsel::style;
-using ossivane::render::element_query;
-using ossivane::render::with_ancestor;
-using ossivane::render::with_state;
+using ossivane::ui::element_query;
+using ossivane::ui::with_ancestor;
+using ossivane::ui::with_state;
 
 std::string_view menu_text() {
   const auto bytes = ossivane::embedded::find(ossivane::embedded::style_sheets(), "main_menu.zcss");

@@ -16,7 +16,8 @@
 
 namespace {
 
-using namespace ossivane::render;
+using namespace ossivane::text;
+using ossivane::pixels::FrameBuffer;
 
 const std::string kLatin =
     "At the edge of the harbour the old lighthouse keeper counted the boats coming home, one by "

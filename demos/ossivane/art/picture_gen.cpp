@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   long index = 0;
-  for (const auto& e : ossivane::render::kPictureTable) {
+  for (const auto& e : ossivane::images::kPictureTable) {
     if (!e.alias_of.empty()) continue;
     if (index++ % shards != shard) continue;
     const std::filesystem::path path = out / std::string(e.name);

@@ -13,7 +13,7 @@ namespace ossivane::app {
 
 std::string banner_line() {
   return fmt::format("Ossivane portable · {} imágenes incrustadas · Tamsel Oskern",
-                     render::kPictureNameCount);
+                     images::kPictureNameCount);
 }
 
 common::Status run_program(const std::vector<std::string>& args) {

@@ -11,7 +11,7 @@ std::span<const EmbeddedFile> window_icons();
 }  // namespace ossivane::embedded
 #endif
 
-namespace ossivane::render {
+namespace ossivane::images {
 
 std::optional<std::span<const unsigned char>> embedded_picture_bytes(std::string_view name) {
   // Only names of the table are pictures; the generated list holds exactly those.
@@ -30,4 +30,4 @@ std::span<const unsigned char> window_icon_png() {
   return {};
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::images

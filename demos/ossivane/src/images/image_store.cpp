@@ -9,7 +9,7 @@
 
 #include "images/picture_table.hpp"
 
-namespace ossivane::render {
+namespace ossivane::images {
 namespace {
 
 // Larger pictures are refused rather than allocated: nothing the game ships comes close.
@@ -150,4 +150,4 @@ const DecodedImage* load_image(ImageStore& store, std::string_view name, ArtVari
   return it->second ? &*it->second : nullptr;
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::images

@@ -12,7 +12,10 @@
 #include "common/error.hpp"
 #include "pixels/frame_buffer.hpp"
 
-namespace ossivane::render {
+namespace ossivane::images {
+
+// The store hands out the frame's picture record.
+using pixels::DecodedImage;
 
 // The form in which a picture is held.
 enum class ArtVariant : std::uint8_t {
@@ -48,4 +51,4 @@ DecodedImage trim_to_alpha(const DecodedImage& image);
 // The pointer is borrowed from the store until its next load_image call.
 const DecodedImage* load_image(ImageStore& store, std::string_view name, ArtVariant variant);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::images

@@ -1,6 +1,6 @@
 #include "images/picture_table.hpp"
 
-namespace ossivane::render {
+namespace ossivane::images {
 namespace {
 
 constexpr bool names_unique() {
@@ -53,4 +53,4 @@ static_assert(find_picture(kTitleOverlay) != nullptr);
 #endif
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::images

@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-namespace ossivane::render {
+namespace ossivane::images {
 
 inline constexpr bool kAlpha = true;
 inline constexpr bool kOpaque = false;
@@ -177,4 +177,4 @@ std::optional<std::span<const unsigned char>> embedded_picture_bytes(std::string
 // The embedded PNG bytes of the window icon.
 std::span<const unsigned char> window_icon_png();
 
-}  // namespace ossivane::render
+}  // namespace ossivane::images

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ossivane::render {
+namespace ossivane::pixels {
 
 inline constexpr std::uint64_t kFrameWidth = 1920;
 inline constexpr std::uint64_t kFrameHeight = 1080;
@@ -41,4 +41,4 @@ inline std::uint32_t blend_pixel(std::uint32_t old, std::uint32_t r, std::uint32
   return 0xFF000000u | nr << 16 | ng << 8 | nb;
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::pixels

@@ -7,7 +7,7 @@
 
 #include "pixels/primitives.hpp"
 
-namespace ossivane::render {
+namespace ossivane::pixels {
 
 namespace {
 
@@ -168,4 +168,4 @@ void draw_marked_divider(FrameBuffer& frame, std::int32_t cx, std::int32_t y, st
   diamond(frame, X + half, y, 3, color);
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::pixels

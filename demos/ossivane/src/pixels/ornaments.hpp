@@ -6,7 +6,7 @@
 
 #include "pixels/frame_buffer.hpp"
 
-namespace ossivane::render {
+namespace ossivane::pixels {
 
 // Outline of the rectangle (x, y, w, h) with its four corners cut at 45 degrees by cut pixels,
 // thickness rings thick (clamped to 1..min(w, h) / 2). An outline whose smaller side is one
@@ -30,4 +30,4 @@ void draw_vertical_ornament(FrameBuffer& frame, std::int32_t cx, std::int32_t cy
 void draw_marked_divider(FrameBuffer& frame, std::int32_t cx, std::int32_t y, std::uint32_t width,
                          std::int32_t gap, std::uint32_t color);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::pixels

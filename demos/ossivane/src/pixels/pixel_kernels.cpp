@@ -7,7 +7,7 @@
 #include <immintrin.h>
 #endif
 
-namespace ossivane::render::kernels {
+namespace ossivane::pixels::kernels {
 
 namespace {
 
@@ -197,4 +197,4 @@ void blend_rgba_row(Level level, std::uint32_t* dst, const std::uint8_t* rgba, s
   }
 }
 
-}  // namespace ossivane::render::kernels
+}  // namespace ossivane::pixels::kernels

@@ -8,7 +8,7 @@
 
 #include "tamsel/render/cpu_level.hpp"
 
-namespace ossivane::render::kernels {
+namespace ossivane::pixels::kernels {
 
 using tamsel::render::best_level;
 using tamsel::render::Level;
@@ -22,4 +22,4 @@ void blend_solid_row(Level level, std::uint32_t* dst, std::size_t n, std::uint32
 // own alpha: 0 keeps the pixel, 255 stores the colour, anything else blends.
 void blend_rgba_row(Level level, std::uint32_t* dst, const std::uint8_t* rgba, std::size_t n);
 
-}  // namespace ossivane::render::kernels
+}  // namespace ossivane::pixels::kernels

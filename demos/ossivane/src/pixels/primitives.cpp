@@ -7,7 +7,7 @@
 
 #include "pixels/pixel_kernels.hpp"
 
-namespace ossivane::render {
+namespace ossivane::pixels {
 
 namespace {
 
@@ -258,4 +258,4 @@ void draw_image_nine_slice(FrameBuffer& frame, const DecodedImage& image, EdgesF
   }
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::pixels

@@ -7,7 +7,7 @@
 
 #include "pixels/frame_buffer.hpp"
 
-namespace ossivane::render {
+namespace ossivane::pixels {
 
 // Blends the colour (0xAARRGGBB, alpha in the top byte) into every pixel of the rectangle with
 // top-left corner (x, y), w columns and h rows.
@@ -51,4 +51,4 @@ void draw_image_nine_slice(FrameBuffer& frame, const DecodedImage& image, EdgesF
                            EdgesF source_insets, EdgesF dest_insets, float opacity,
                            std::optional<Rgb> tint);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::pixels

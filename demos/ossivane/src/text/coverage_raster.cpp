@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 // Keeps points inside the buffer so no write leaves it; NaN lands on 0.
@@ -126,4 +126,4 @@ std::vector<std::uint8_t> coverage_from_cells(std::span<const float> cells, std:
   return out;
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 struct RasterPoint {
   float x = 0;
@@ -37,4 +37,4 @@ class CoverageAccumulator {
 // round(min(|sum|, 1) * 255).
 std::vector<std::uint8_t> coverage_from_cells(std::span<const float> cells, std::size_t count);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

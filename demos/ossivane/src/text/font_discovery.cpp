@@ -5,7 +5,7 @@
 #include "common/process.hpp"
 #include "platform/font_source.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 using Names = std::span<const std::string_view>;
@@ -168,4 +168,4 @@ void load_language_fonts(LanguageFontMap& fonts) {
   }
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -14,7 +14,7 @@
 
 #include "text/font_face.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 struct FontSet {
   FontFace regular;
@@ -42,4 +42,4 @@ std::optional<FontSet> load_font_set(std::string_view language_code);
 // Adds each script key missing from the map, in the order of the interface languages.
 void load_language_fonts(LanguageFontMap& fonts);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -1,6 +1,6 @@
 #include "text/font_face.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 std::optional<FontFace> load_font_face(const std::filesystem::path& path,
                                        std::span<const std::uint32_t> face_indices) {
@@ -18,4 +18,4 @@ std::optional<FontFace> load_font_face(const std::filesystem::path& path,
   return std::nullopt;
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -13,7 +13,7 @@
 #include "text/glyph_cache.hpp"
 #include "text/parsed_face.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 struct FontFace {
   SharedFontBytes bytes;
@@ -29,4 +29,4 @@ struct FontFace {
 std::optional<FontFace> load_font_face(const std::filesystem::path& path,
                                        std::span<const std::uint32_t> face_indices);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

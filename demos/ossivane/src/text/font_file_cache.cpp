@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 // The whole file, or nothing when it cannot be opened or read (a folder reads as an error).
@@ -49,4 +49,4 @@ SharedFontBytes FontFileCache::bytes_of(const std::filesystem::path& path) {
   return shared;
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

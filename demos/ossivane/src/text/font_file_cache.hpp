@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 using FontBytes = std::vector<std::uint8_t>;
 using SharedFontBytes = std::shared_ptr<const FontBytes>;
@@ -33,4 +33,4 @@ class FontFileCache {
   std::map<std::filesystem::path, std::weak_ptr<const FontBytes>> entries_;
 };
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

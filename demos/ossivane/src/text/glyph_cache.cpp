@@ -6,7 +6,7 @@
 #include "text/glyph_outline.hpp"
 #include "text/text_rounding.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 std::optional<GlyphBitmap> rasterise_glyph(const ParsedFace& face, std::uint16_t glyph, float f) {
   std::optional<GlyphOutline> outline = outline_glyph(face, glyph);
@@ -44,4 +44,4 @@ std::optional<GlyphBitmap> rasterise_glyph(const ParsedFace& face, std::uint16_t
   return bitmap;
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

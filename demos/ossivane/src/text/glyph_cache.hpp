@@ -10,7 +10,7 @@
 
 #include "text/parsed_face.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 struct GlyphBitmap {
   std::vector<std::uint8_t> coverage;  // width x height bytes, rows from the top
@@ -45,4 +45,4 @@ inline constexpr std::uint32_t kMaxGlyphBitmapSide = 4096;
 // or oversized bitmap.
 std::optional<GlyphBitmap> rasterise_glyph(const ParsedFace& face, std::uint16_t glyph, float f);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 void OutlineCollector::move_to(float x, float y) {
   last = {x, y};
@@ -112,4 +112,4 @@ std::optional<GlyphOutline> outline_glyph(const ParsedFace& parsed, std::uint16_
   return outline;
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -9,7 +9,7 @@
 
 #include "text/parsed_face.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 struct OutlinePoint {
   float x = 0;
@@ -53,4 +53,4 @@ struct OutlineCollector {
 // Nothing for a glyph the parser cannot outline or whose box is empty (a space, say).
 std::optional<GlyphOutline> outline_glyph(const ParsedFace& face, std::uint16_t glyph);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

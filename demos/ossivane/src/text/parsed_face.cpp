@@ -10,7 +10,7 @@
 #include <limits>
 #include <utility>
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 // One library for the whole process, never released (faces may outlive static destructors).
@@ -152,4 +152,4 @@ std::unique_ptr<ParsedFace> parse_face(SharedFontBytes bytes, std::uint32_t face
   return parsed;
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -14,7 +14,7 @@ typedef struct FT_CharMapRec_* FT_CharMap;
 typedef struct hb_font_t hb_font_t;
 typedef struct hb_buffer_t hb_buffer_t;
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 // One kept character-map subtable, in the order of the face's character-map table.
 struct CmapSubtable {
@@ -64,4 +64,4 @@ std::vector<CmapSubtable> preparse_face_tables(FT_Face face);
 // The first kept subtable's glyph for the character; 0 when none maps it.
 std::uint16_t glyph_index(const std::vector<CmapSubtable>& subtables, char32_t c);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

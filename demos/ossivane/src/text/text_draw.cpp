@@ -6,7 +6,10 @@
 #include "text/text_shaping.hpp"
 #include "text/text_wrap.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
+
+using pixels::blend_pixel;
+using pixels::FrameBuffer;
 namespace {
 
 void blend_bitmap(FrameBuffer& frame, const GlyphBitmap& bitmap, std::int64_t origin_x,
@@ -80,4 +83,4 @@ void draw_text_block(FrameBuffer& frame, const FontFace& face, std::string_view 
   }
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

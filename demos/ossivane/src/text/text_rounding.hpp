@@ -5,7 +5,7 @@
 #include <concepts>
 #include <limits>
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 template <std::integral T>
 T saturate_float(float v) {
@@ -20,4 +20,4 @@ T round_saturate(float v) {
   return saturate_float<T>(std::round(v));
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -6,7 +6,7 @@
 
 #include "common/text.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 // Shapes the text in the face's reusable buffer; null when shaping is not possible. Invalid
@@ -101,4 +101,4 @@ float text_width(const FontFace& face, std::string_view text, float size) {
   return width;
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -9,7 +9,7 @@
 
 #include "text/font_face.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 struct ShapedGlyph {
   float x_advance = 0;
@@ -47,4 +47,4 @@ class UnshapedGlyphs {
 // shaper; 0 for a face that does not parse.
 float text_width(const FontFace& face, std::string_view text, float size);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

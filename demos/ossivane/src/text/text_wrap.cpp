@@ -9,7 +9,7 @@
 #include "text/text_rounding.hpp"
 #include "text/text_shaping.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 bool wraps_by_clusters(std::string_view paragraph) {
@@ -145,4 +145,4 @@ std::vector<std::string> wrap_text(const FontFace& face, std::string_view text,
   return lines;
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -9,7 +9,7 @@
 
 #include "text/font_face.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 
 // Each line feed starts a paragraph (empty ones too); a candidate line fits while its rounded
 // width is at most max_width, and the first piece of a line always stays on it.
@@ -19,4 +19,4 @@ std::vector<std::string> wrap_text(const FontFace& face, std::string_view text,
 // Byte ranges [begin, end) of the extended grapheme clusters of a valid UTF-8 text.
 std::vector<std::pair<std::size_t, std::size_t>> grapheme_clusters(std::string_view text);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -7,7 +7,7 @@
 #include "common/embedded.hpp"
 #include "platform/project_dir.hpp"
 
-namespace ossivane::render {
+namespace ossivane::ui {
 
 namespace style = tamsel::style;
 
@@ -148,4 +148,4 @@ style::Color style_color(const ComputedStyle& s, std::string_view name, style::C
   return style::value_color(it->second).value_or(fallback);
 }
 
-}  // namespace ossivane::render
+}  // namespace ossivane::ui

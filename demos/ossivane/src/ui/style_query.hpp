@@ -12,7 +12,7 @@
 #include "tamsel/style/sheet.hpp"
 #include "tamsel/style/value.hpp"
 
-namespace ossivane::render {
+namespace ossivane::ui {
 
 using tamsel::style::ComputedStyle;
 using tamsel::style::ElementQuery;
@@ -67,4 +67,4 @@ tamsel::style::Color style_color(const ComputedStyle& style, std::string_view na
 // Rounding half away from zero with saturation; NaN gives 0.
 std::int32_t round_to_int32(float v);
 
-}  // namespace ossivane::render
+}  // namespace ossivane::ui

@@ -11,7 +11,7 @@
 #include "images/image_store.hpp"
 #include "images/picture_table.hpp"
 
-namespace ossivane::render {
+namespace ossivane::images {
 namespace {
 
 // Encodes straight RGBA8 pixels as a PNG in memory.
@@ -349,4 +349,4 @@ TEST(EmbeddedPictures, WindowIconIs256SquareWithAlpha) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::images

@@ -9,7 +9,7 @@
 
 #include "pixels/primitives.hpp"
 
-namespace ossivane::render {
+namespace ossivane::pixels {
 namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -344,4 +344,4 @@ TEST(Ornaments, ExtremePositionsAreClipped) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::pixels

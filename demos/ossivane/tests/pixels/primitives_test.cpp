@@ -10,7 +10,7 @@
 
 #include "pixels/pixel_kernels.hpp"
 
-namespace ossivane::render {
+namespace ossivane::pixels {
 namespace {
 
 using kernels::Level;
@@ -476,4 +476,4 @@ TEST(NineSlice, HugeAndBrokenGeometryStaysBoundedAndClipped) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::pixels

@@ -10,7 +10,8 @@
 #include "text/text_shaping.hpp"
 #include "text/text_wrap.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
+using pixels::FrameBuffer;
 namespace {
 
 using namespace testing;
@@ -58,4 +59,4 @@ TEST(DamagedFonts, FlippedAndCutBytesNeverBreakTheTextOperations) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::text

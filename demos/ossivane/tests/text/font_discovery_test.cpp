@@ -12,7 +12,7 @@
 #include "platform/font_source.hpp"
 #include "text/font_discovery.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 using common::process::FakeProcess;
@@ -368,4 +368,4 @@ TEST(SystemFonts, DisplayFallsBackToBoldWithoutTheSerifFamily) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::text

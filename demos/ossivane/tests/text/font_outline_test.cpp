@@ -6,7 +6,7 @@
 #include "text/glyph_outline.hpp"
 #include "text/parsed_face.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 using namespace testing;
@@ -290,4 +290,4 @@ TEST(OutlineGlyph, RealGlyphsOfTrueTypeAndCffFaces) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::text

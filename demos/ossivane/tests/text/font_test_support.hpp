@@ -17,7 +17,7 @@
 
 #include "text/font_face.hpp"
 
-namespace ossivane::render::testing {
+namespace ossivane::text::testing {
 
 inline const std::filesystem::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline const std::filesystem::path kDejaVuSansBold =
@@ -286,4 +286,4 @@ inline FontFace test_face(const std::vector<std::uint8_t>& bytes, const std::str
   return must_load(folder / "font.bin");
 }
 
-}  // namespace ossivane::render::testing
+}  // namespace ossivane::text::testing

@@ -8,7 +8,9 @@
 #include "text/text_shaping.hpp"
 #include "text/text_wrap.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
+using pixels::blend_pixel;
+using pixels::FrameBuffer;
 namespace {
 
 using namespace testing;
@@ -205,4 +207,4 @@ TEST(DrawTextBlock, DrawsEachWrappedLineOneLineHeightLower) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::text

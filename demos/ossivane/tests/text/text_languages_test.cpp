@@ -14,7 +14,8 @@
 #include "text/text_draw.hpp"
 #include "text/text_shaping.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
+using pixels::FrameBuffer;
 namespace {
 
 struct Sample {
@@ -92,4 +93,4 @@ TEST(TextLanguages, EachLanguageDrawsItsLineWithItsOwnFonts) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -13,7 +13,7 @@
 #include "text/glyph_cache.hpp"
 #include "text/text_shaping.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 using namespace testing;
@@ -119,4 +119,4 @@ TEST(CoverageAgreement, MatchesFreeTypeWithinThreeLevelsOnAverage) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::text

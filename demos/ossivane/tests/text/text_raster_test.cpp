@@ -6,7 +6,7 @@
 
 #include "text/coverage_raster.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 using P = RasterPoint;
@@ -138,4 +138,4 @@ TEST(CoverageRaster, PointsOutsideTheBufferAreClampedNotWritten) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::text

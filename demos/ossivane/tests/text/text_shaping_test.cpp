@@ -7,7 +7,8 @@
 #include "text/text_draw.hpp"
 #include "text/text_shaping.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
+using pixels::FrameBuffer;
 namespace {
 
 using namespace testing;
@@ -194,4 +195,4 @@ TEST(FaceReuse, GivesTheSameResultsAsAFreshParse) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::text

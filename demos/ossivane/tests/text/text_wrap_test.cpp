@@ -6,7 +6,7 @@
 #include "text/text_shaping.hpp"
 #include "text/text_wrap.hpp"
 
-namespace ossivane::render {
+namespace ossivane::text {
 namespace {
 
 using namespace testing;
@@ -109,4 +109,4 @@ TEST(GraphemeClusters, SplitValidTextIntoExtendedClusters) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::text

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-namespace ossivane::render {
+namespace ossivane::ui {
 namespace {
 
 namespace style = tamsel::style;
@@ -297,4 +297,4 @@ TEST(StyleQueries, ReadingNumbersIntegersAndColours) {
 }
 
 }  // namespace
-}  // namespace ossivane::render
+}  // namespace ossivane::ui
