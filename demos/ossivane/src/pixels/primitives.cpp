@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/saturate.hpp"
 #include "pixels/pixel_kernels.hpp"
 
 namespace ossivane::pixels {
@@ -30,21 +31,6 @@ std::int64_t add_sat(std::int64_t a, std::int64_t b) {
   std::int64_t s;
   if (__builtin_add_overflow(a, b, &s)) return b > 0 ? kI64Max : kI64Min;
   return s;
-}
-
-// Float to a 32-bit integer saturating at the bounds; not-a-number gives 0.
-std::int32_t to_i32(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
-}
-
-std::int64_t to_i64(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 9223372036854775807.0f) return kI64Max;
-  if (v <= -9223372036854775808.0f) return kI64Min;
-  return static_cast<std::int64_t>(v);
 }
 
 // Blends a colour over pixels [x0, x1) of one row that already lies inside the frame.
@@ -187,7 +173,7 @@ void draw_image_nine_slice(FrameBuffer& frame, const DecodedImage& image, EdgesF
     return t >= 4 ? 4 : t >= 1 ? static_cast<int>(t) : 1;
   };
   auto clamp_index = [](float v, std::int64_t n) {
-    return std::clamp<std::int64_t>(to_i64(std::floor(v)), 0, n - 1);
+    return std::clamp<std::int64_t>(common::saturate<std::int64_t>(std::floor(v)), 0, n - 1);
   };
 
   for (int pj = 0; pj < 3; ++pj) {
@@ -195,10 +181,10 @@ void draw_image_nine_slice(FrameBuffer& frame, const DecodedImage& image, EdgesF
       const float sx0 = scol[pi], sx1 = scol[pi + 1], sy0 = srow[pj], sy1 = srow[pj + 1];
       if (!(sx1 - sx0 > 0) || !(sy1 - sy0 > 0)) continue;
       const float dx0 = dcol[pi], dx1 = dcol[pi + 1], dy0 = drow[pj], dy1 = drow[pj + 1];
-      const std::int32_t X0 = to_i32(std::round(dx0));
-      const std::int32_t Y0 = to_i32(std::round(dy0));
-      const std::int32_t cols = to_i32(std::round(dx1 - dx0));
-      const std::int32_t rows = to_i32(std::round(dy1 - dy0));
+      const std::int32_t X0 = common::round_i32((dx0));
+      const std::int32_t Y0 = common::round_i32((dy0));
+      const std::int32_t cols = common::round_i32((dx1 - dx0));
+      const std::int32_t rows = common::round_i32((dy1 - dy0));
       if (cols <= 0 || rows <= 0) continue;
       const float step_x = (sx1 - sx0) / static_cast<float>(cols);
       const float step_y = (sy1 - sy0) / static_cast<float>(rows);

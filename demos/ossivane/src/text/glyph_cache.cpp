@@ -4,7 +4,7 @@
 
 #include "text/coverage_raster.hpp"
 #include "text/glyph_outline.hpp"
-#include "text/text_rounding.hpp"
+#include "common/saturate.hpp"
 
 namespace ossivane::text {
 
@@ -16,8 +16,8 @@ std::optional<GlyphBitmap> rasterise_glyph(const ParsedFace& face, std::uint16_t
   const float top = std::floor(-(y_max * f));
   const float right = std::ceil(x_max * f);
   const float bottom = std::ceil(-(y_min * f));
-  const std::uint64_t width = round_saturate<std::uint64_t>(std::fmax(right - left, 0.0f));
-  const std::uint64_t height = round_saturate<std::uint64_t>(std::fmax(bottom - top, 0.0f));
+  const std::uint64_t width = common::round_saturate<std::uint64_t>(std::fmax(right - left, 0.0f));
+  const std::uint64_t height = common::round_saturate<std::uint64_t>(std::fmax(bottom - top, 0.0f));
   if (width == 0 || height == 0) return std::nullopt;
   if (width > kMaxGlyphBitmapSide || height > kMaxGlyphBitmapSide) return std::nullopt;
 
@@ -39,8 +39,8 @@ std::optional<GlyphBitmap> rasterise_glyph(const ParsedFace& face, std::uint16_t
   bitmap.width = static_cast<std::uint32_t>(width);
   bitmap.height = static_cast<std::uint32_t>(height);
   bitmap.coverage = coverage_from_cells(acc.cells(), width * height);
-  bitmap.left = saturate_float<std::int32_t>(left);
-  bitmap.top = saturate_float<std::int32_t>(top);
+  bitmap.left = common::saturate<std::int32_t>(left);
+  bitmap.top = common::saturate<std::int32_t>(top);
   return bitmap;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/text_rounding.hpp"
+#include "common/saturate.hpp"
 #include "text/text_shaping.hpp"
 #include "text/text_wrap.hpp"
 
@@ -57,8 +57,8 @@ void draw_text(FrameBuffer& frame, const FontFace& face, std::string_view text, 
   const float baseline = static_cast<float>(y) + ascent;
   float pen = static_cast<float>(x);
   for (const ShapedGlyph& glyph : glyphs) {
-    const std::int32_t origin_x = round_saturate<std::int32_t>(pen + glyph.x_offset);
-    const std::int32_t origin_y = round_saturate<std::int32_t>(baseline - glyph.y_offset);
+    const std::int32_t origin_x = common::round_saturate<std::int32_t>(pen + glyph.x_offset);
+    const std::int32_t origin_y = common::round_saturate<std::int32_t>(baseline - glyph.y_offset);
     const GlyphKey key(glyph.glyph_id, size);
     auto it = face.glyph_cache.find(key);
     if (it == face.glyph_cache.end()) {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "common/text.hpp"
-#include "text/text_rounding.hpp"
+#include "common/saturate.hpp"
 #include "text/text_shaping.hpp"
 
 namespace ossivane::text {
@@ -31,7 +31,7 @@ struct Fit {
   std::int32_t max_width;
   float size;
   bool overflows(std::string_view candidate) const {
-    return round_saturate<std::int32_t>(text_width(face, candidate, size)) > max_width;
+    return common::round_saturate<std::int32_t>(text_width(face, candidate, size)) > max_width;
   }
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/embedded.hpp"
+#include "common/saturate.hpp"
 #include "platform/project_dir.hpp"
 
 namespace ossivane::ui {
@@ -122,24 +123,12 @@ float style_number(const ComputedStyle& s, std::string_view name, float fallback
   return it->second.as_number().value_or(fallback);
 }
 
-std::int32_t round_to_int32(float v) {
-  if (std::isnan(v)) return 0;
-  const double r = std::round(static_cast<double>(v));
-  if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(r);
-}
-
 std::int32_t style_integer(const ComputedStyle& s, std::string_view name,
                            std::int32_t fallback) {
   const auto it = s.find(std::string(name));
   if (it == s.end()) return fallback;
   const auto n = it->second.as_number();
-  return n ? round_to_int32(*n) : fallback;
+  return n ? common::round_i32(*n) : fallback;
 }
 
 style::Color style_color(const ComputedStyle& s, std::string_view name, style::Color fallback) {

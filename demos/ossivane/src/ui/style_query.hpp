@@ -64,7 +64,5 @@ std::int32_t style_integer(const ComputedStyle& style, std::string_view name,
 // A Color value, or a keyword naming a colour; anything else, or nothing, the default.
 tamsel::style::Color style_color(const ComputedStyle& style, std::string_view name,
                                  tamsel::style::Color fallback);
-// Rounding half away from zero with saturation; NaN gives 0.
-std::int32_t round_to_int32(float v);
 
 }  // namespace ossivane::ui

@@ -288,12 +288,6 @@ TEST(StyleQueries, ReadingNumbersIntegersAndColours) {
   EXPECT_EQ(style_number(e, "c1", 1.5f), 1.5f);
   EXPECT_EQ(style_integer(e, "c4", 4), 4);
 
-  const float inf = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(round_to_int32(inf), 2147483647);
-  EXPECT_EQ(round_to_int32(-inf), -2147483647 - 1);
-  EXPECT_EQ(round_to_int32(std::numeric_limits<float>::quiet_NaN()), 0);
-  EXPECT_EQ(round_to_int32(0.49999997f), 0);
-  EXPECT_EQ(round_to_int32(-0.5f), -1);
 }
 
 }  // namespace
