@@ -28,7 +28,8 @@ function(tamsel_folder_tests name dir)
   target_include_directories(${name} PRIVATE "${dir}/..")
   target_compile_definitions(${name} PRIVATE
     TAMSEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TAMSEL_TESTDATA_DIR="${TAMSEL_TESTDATA_DIR}")
+    TAMSEL_TESTDATA_DIR="${TAMSEL_TESTDATA_DIR}"
+    TAMSEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 

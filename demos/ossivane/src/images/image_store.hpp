@@ -48,7 +48,7 @@ common::Result<DecodedImage> decode_picture(std::span<const unsigned char> bytes
 DecodedImage trim_to_alpha(const DecodedImage& image);
 
 // The picture of a name in a form, or nullptr when the name is unknown or does not decode.
-// The pointer is borrowed from the store until its next load_image call.
+// Entries are never replaced or removed, so the picture stays valid as long as the store.
 const DecodedImage* load_image(ImageStore& store, std::string_view name, ArtVariant variant);
 
 }  // namespace ossivane::images

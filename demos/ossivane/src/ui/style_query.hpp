@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/rect.hpp"
 #include "tamsel/style/resolve.hpp"
 #include "tamsel/style/sheet.hpp"
 #include "tamsel/style/value.hpp"
@@ -26,6 +27,8 @@ struct LayoutBox {
   std::int32_t height = 0;
   std::int32_t gap = 0;  // space between stacked rows
   bool operator==(const LayoutBox&) const = default;
+
+  [[nodiscard]] constexpr common::Rect rect() const { return {x, y, width, height}; }
 };
 
 // Parses the embedded menu sheet; on failure prints one line to standard error and returns

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spng.h>
 #include <turbojpeg.h>
@@ -9,13 +10,14 @@
 #include <vector>
 
 #include "images/image_store.hpp"
+#include "images/png_encode.hpp"
 #include "images/picture_table.hpp"
 
 namespace ossivane::images {
 namespace {
 
 // Encodes straight RGBA8 pixels as a PNG in memory.
-std::vector<unsigned char> encode_png(const DecodedImage& img) {
+std::vector<unsigned char> png_of(const DecodedImage& img) {
   std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), &spng_ctx_free);
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   spng_ihdr ihdr{};
@@ -147,7 +149,7 @@ TEST(PictureStore, OriginalAndTrimmedAreSeparateEntries) {
   FakeSource fake;
   DecodedImage img = blank(30, 40, 0);
   set_alpha(img, 10, 20, 9);
-  fake.files["pic.png"] = encode_png(img);
+  fake.files["pic.png"] = png_of(img);
   ImageStore store = fake.store();
 
   const DecodedImage* original = load_image(store, "pic", ArtVariant::Original);
@@ -184,7 +186,7 @@ TEST(PictureStore, MissesAreRememberedAndNeverLookedUpAgain) {
 
 TEST(PictureStore, DecodeFailuresAreErrorsNotCrashes) {
   DecodedImage img = blank(16, 16, 255);
-  std::vector<unsigned char> png = encode_png(img);
+  std::vector<unsigned char> png = png_of(img);
   // Truncated in the middle of the image data.
   std::vector<unsigned char> cut(png.begin(), png.begin() + long(png.size() / 2));
   EXPECT_FALSE(decode_picture(cut).has_value());
@@ -346,6 +348,54 @@ TEST(EmbeddedPictures, WindowIconIs256SquareWithAlpha) {
   EXPECT_EQ(decoded->height, kWindowIconSize);
   EXPECT_EQ(decoded->rgba[3], 0);                          // transparent corner
   EXPECT_EQ(decoded->rgba[(128 * 256 + 128) * 4 + 3], 255);  // solid middle
+}
+
+TEST(PictureStore, PicturesStayValidForTheStoreLifetime) {
+  // Painters hold a background and an illustration at once while loading more.
+  FakeSource fake;
+  for (int i = 0; i < 300; ++i) fake.files[fmt::format("p{}.png", i)] = png_of(blank(3, 2, 255));
+  fake.files["p0.png"] = png_of(blank(4, 4, 200));
+  ImageStore store = fake.store();
+  const DecodedImage* first = load_image(store, "p0", ArtVariant::Original);
+  ASSERT_NE(first, nullptr);
+  const std::vector<std::uint8_t> bytes = first->rgba;
+  for (int i = 1; i < 300; ++i) {
+    ASSERT_NE(load_image(store, fmt::format("p{}", i), ArtVariant::Original), nullptr);
+    ASSERT_NE(load_image(store, fmt::format("p{}", i), ArtVariant::OriginalTrimmed), nullptr);
+  }
+  EXPECT_EQ(first->width, 4u);
+  EXPECT_EQ(first->rgba, bytes);
+  EXPECT_EQ(load_image(store, "p0", ArtVariant::Original), first);
+}
+
+TEST(PngEncode, FrameDecodesBackToTheSamePixelsInRgbaOrder) {
+  pixels::FrameBuffer frame(5, 3, 0xFF000000);
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+    frame.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x0A1B2C);
+  }
+  frame.pixels[0] = 0xFF123456;
+  auto png = encode_png(frame);
+  ASSERT_TRUE(png) << png.error().one_line();
+  auto decoded = decode_picture(std::span(reinterpret_cast<const unsigned char*>(png->data()), png->size()));
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->width, 5u);
+  ASSERT_EQ(decoded->height, 3u);
+  EXPECT_EQ((std::vector<std::uint8_t>(decoded->rgba.begin(), decoded->rgba.begin() + 4)),
+            (std::vector<std::uint8_t>{0x12, 0x34, 0x56, 0xFF}));
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+    const std::uint32_t p = frame.pixels[i];
+    EXPECT_EQ(decoded->rgba[i * 4 + 0], (p >> 16) & 0xFF);
+    EXPECT_EQ(decoded->rgba[i * 4 + 1], (p >> 8) & 0xFF);
+    EXPECT_EQ(decoded->rgba[i * 4 + 2], p & 0xFF);
+    EXPECT_EQ(decoded->rgba[i * 4 + 3], 0xFF);
+  }
+}
+
+TEST(PngEncode, RefusesAFrameWhosePixelsDoNotFillItsSize) {
+  pixels::FrameBuffer frame(4, 4, 0xFF000000);
+  frame.pixels.resize(15);
+  EXPECT_FALSE(encode_png(frame));
+  EXPECT_FALSE(encode_png(pixels::FrameBuffer{}));
 }
 
 }  // namespace

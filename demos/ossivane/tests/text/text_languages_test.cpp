@@ -2,14 +2,13 @@
 // for a person to look at.
 #include <gtest/gtest.h>
 
-#include <spng.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "common/process.hpp"
+#include "support/look.hpp"
 #include "text/font_discovery.hpp"
 #include "text/text_draw.hpp"
 #include "text/text_shaping.hpp"
@@ -37,35 +36,6 @@ constexpr Sample kSamples[] = {
     {"eo", "La lumturo gardas la memoron de la haveno: kiu ŝaltis la lampon?"},
 };
 
-bool write_png(const FrameBuffer& frame, const std::filesystem::path& path) {
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(frame.pixels.size() * 4);
-  for (std::uint32_t p : frame.pixels) {
-    rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                             static_cast<std::uint8_t>(p), 0xFF});
-  }
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  if (!ctx) return false;
-  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<std::uint32_t>(frame.width);
-  ihdr.height = static_cast<std::uint32_t>(frame.height);
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  spng_set_ihdr(ctx, &ihdr);
-  bool ok = spng_encode_image(ctx, rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0;
-  std::size_t len = 0;
-  int error = 0;
-  void* png = ok ? spng_get_png_buffer(ctx, &len, &error) : nullptr;
-  spng_ctx_free(ctx);
-  if (!png) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ok = file && std::fwrite(png, 1, len, file) == len;
-  if (file) ok = std::fclose(file) == 0 && ok;
-  std::free(png);
-  return ok;
-}
-
 TEST(TextLanguages, EachLanguageDrawsItsLineWithItsOwnFonts) {
   common::process::FakeProcess env({}, {});  // the system's own fonts
   constexpr std::int32_t kRow = 64;
@@ -87,8 +57,8 @@ TEST(TextLanguages, EachLanguageDrawsItsLineWithItsOwnFonts) {
     EXPECT_LE(std::lround(text_width(set->regular, s.line, 30)), 1500 - 130) << s.code;
     y += kRow;
   }
-  const auto path = std::filesystem::temp_directory_path() / "ossivane-text-languages.png";
-  ASSERT_TRUE(write_png(frame, path));
+  const auto path = testing::write_look(frame, "text-languages");
+  ASSERT_FALSE(path.empty());
   std::printf("wrote %s\n", path.c_str());
 }
 
