@@ -14,14 +14,14 @@ inline constexpr std::uint64_t kHeadlessStepLimit = 256;
 
 // Route r takes, at every node, enabled choice number r (wrapping around), prints each step
 // and, at the ending, the stats and the success line.
-common::Status run_headless_route(std::uint64_t route, std::FILE* out);
+[[nodiscard]] common::Status run_headless_route(std::uint64_t route, std::FILE* out);
 
 // ".headless-ok" in the project folder fixed at build time.
 std::filesystem::path headless_marker_path();
-common::Status write_headless_marker(const std::filesystem::path& path);
+[[nodiscard]] common::Status write_headless_marker(const std::filesystem::path& path);
 
 // The whole mode: drops an earlier marker, plays the route and writes the marker only when
 // the route succeeded (a marker that cannot be written is no failure).
-common::Status run_headless(std::uint64_t route, std::FILE* out);
+[[nodiscard]] common::Status run_headless(std::uint64_t route, std::FILE* out);
 
 }  // namespace ossivane::app

@@ -11,10 +11,10 @@
 namespace ossivane::app {
 
 // Writes and flushes; "no se pudo escribir en la salida estándar" over the system's message.
-common::Status write_output(std::FILE* out, std::string_view text);
+[[nodiscard]] common::Status write_output(std::FILE* out, std::string_view text);
 
 // Creates or truncates the file and writes the whole text, checking every write and the close.
 // The system's message comes under "no se pudo escribir {}" with the path.
-common::Status write_whole_file(const std::filesystem::path& path, std::string_view text);
+[[nodiscard]] common::Status write_whole_file(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace ossivane::app

@@ -14,7 +14,7 @@ std::string banner_line();
 
 // Prints the banner to standard error and runs the mode the arguments choose; tool results
 // go to standard output.
-common::Status run_program(const std::vector<std::string>& args);
+[[nodiscard]] common::Status run_program(const std::vector<std::string>& args);
 
 // The exit status for a finished run: 0 on success; 1 after writing the error report (with
 // its causes) and a line break to `err`.

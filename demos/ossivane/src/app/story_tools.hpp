@@ -30,18 +30,18 @@ inline constexpr std::array<story::Language, 11> kValidationLanguages{
 // Every catalogue must hold the Spanish interface keys and, Spanish aside, every node and
 // choice key; the first key missing is the error and nothing is printed. Otherwise prints
 // the summary JSON and the localisation line.
-common::Status print_validation_report(const story::StorySummary& summary,
+[[nodiscard]] common::Status print_validation_report(const story::StorySummary& summary,
                                        const std::vector<std::string>& node_keys,
                                        const std::vector<std::string>& choice_keys,
                                        std::FILE* out,
                                        const CatalogLoader& load = story::load_catalog);
 
 // A given story path is read as a file; without one the story comes from load_story.
-common::Status run_validate_story(const std::optional<std::string>& story_path, std::FILE* out);
-common::Status run_image_plan(const std::optional<std::string>& story_path, std::FILE* out);
-common::Status run_storyboard_markdown(const std::optional<std::string>& story_path,
+[[nodiscard]] common::Status run_validate_story(const std::optional<std::string>& story_path, std::FILE* out);
+[[nodiscard]] common::Status run_image_plan(const std::optional<std::string>& story_path, std::FILE* out);
+[[nodiscard]] common::Status run_storyboard_markdown(const std::optional<std::string>& story_path,
                                        std::FILE* out);
 // Always takes its story from load_story; absent output path: "requiere una ruta de salida".
-common::Status run_export_storyboard(const std::optional<std::string>& output, std::FILE* out);
+[[nodiscard]] common::Status run_export_storyboard(const std::optional<std::string>& output, std::FILE* out);
 
 }  // namespace ossivane::app

@@ -10,11 +10,11 @@
 namespace ossivane::common {
 
 // The whole file as bytes; the error is the system's own message (a folder included).
-Result<std::string> read_file(const std::filesystem::path& path);
+[[nodiscard]] Result<std::string> read_file(const std::filesystem::path& path);
 
 // Writes every byte (creating or truncating the file) and closes it, checking each step; the
 // error is the system's own message.
-Status write_file(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] Status write_file(const std::filesystem::path& path, std::string_view bytes);
 
 // A path as text for messages: parts that are not valid UTF-8 show as U+FFFD.
 std::string path_text(const std::filesystem::path& path);

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/error.hpp"
 #include "common/json_reader.hpp"
 #include "common/text.hpp"
 
@@ -447,7 +448,7 @@ void write_value(std::string& out, const T& v, int level) {
 
 // Reads a whole document: blanks around one value of T, nothing else.
 template <class T>
-std::expected<T, ReadError> read_document(std::string_view text) {
+[[nodiscard]] std::expected<T, ReadError> read_document(std::string_view text) {
   Reader r(text);
   T out{};
   ReadError err;
@@ -455,6 +456,15 @@ std::expected<T, ReadError> read_document(std::string_view text) {
   r.skip_whitespace();
   if (!r.at_end()) return std::unexpected(r.error_here("trailing characters"));
   return out;
+}
+
+// read_document as a Result: the reader's report ("... at line L column C") as the cause of
+// the caller's outer message.
+template <class T>
+[[nodiscard]] Result<T> read_record(std::string_view text, std::string outer) {
+  auto document = read_document<T>(text);
+  if (!document) return std::unexpected(Error(document.error().text()).context(std::move(outer)));
+  return std::move(*document);
 }
 
 // The pretty form of the player's files: two-space indent, keys in declared order, no

@@ -42,7 +42,7 @@ std::string image_key(std::string_view name, ArtVariant variant);
 std::string normalise_picture_name(std::string_view name);
 
 // Decodes PNG or JPEG bytes, told apart by their signature, into straight RGBA8.
-common::Result<DecodedImage> decode_picture(std::span<const unsigned char> bytes);
+[[nodiscard]] common::Result<DecodedImage> decode_picture(std::span<const unsigned char> bytes);
 
 // The smallest rectangle holding every pixel of alpha 5 or more; the whole picture when none.
 DecodedImage trim_to_alpha(const DecodedImage& image);

@@ -38,11 +38,8 @@ fs::path catalog_display_path(std::string_view code) {
 
 common::Result<Catalog> read_catalog(Language language, std::string_view text) {
   const std::string_view code = language_code(language);
-  auto catalog = common::json::read_document<Catalog>(text);
-  if (!catalog) {
-    return std::unexpected(
-        common::Error(catalog.error().text()).context(fmt::format("catálogo inválido para {}", code)));
-  }
+  auto catalog = common::json::read_record<Catalog>(text, fmt::format("catálogo inválido para {}", code));
+  if (!catalog) return std::unexpected(std::move(catalog).error());
   if (catalog->format != kCatalogFormat || catalog->schema != kCatalogSchema) {
     return common::failf("catálogo incompatible en {}", common::path_text(catalog_display_path(code)));
   }

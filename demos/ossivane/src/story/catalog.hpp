@@ -41,11 +41,11 @@ std::filesystem::path catalog_display_path(std::string_view code);
 // Reads and checks a catalogue text for `language` (steps after finding the text). Errors:
 // "catálogo inválido para {}" over the reading error, "catálogo incompatible en {}",
 // "el catálogo {} declara el código {}".
-common::Result<Catalog> read_catalog(Language language, std::string_view text);
+[[nodiscard]] common::Result<Catalog> read_catalog(Language language, std::string_view text);
 
 // The language's embedded catalogue, read afresh on every call; also
 // "el portable no contiene el idioma {}".
-common::Result<Catalog> load_catalog(Language language);
+[[nodiscard]] common::Result<Catalog> load_catalog(Language language);
 
 }  // namespace ossivane::story
 

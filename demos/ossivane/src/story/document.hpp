@@ -113,6 +113,6 @@ std::string_view effect_op_name(EffectOp op);
 std::string_view visual_status_name(VisualStatus status);
 
 // Reads a whole story document; the error's text() is "{report} at line {} column {}".
-std::expected<StoryDocument, common::json::ReadError> read_story_document(std::string_view bytes);
+[[nodiscard]] std::expected<StoryDocument, common::json::ReadError> read_story_document(std::string_view bytes);
 
 }  // namespace ossivane::story

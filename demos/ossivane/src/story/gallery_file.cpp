@@ -9,15 +9,12 @@ namespace ossivane::story {
 common::Result<GalleryFile> load_gallery_file(const std::filesystem::path& path) {
   const auto bytes = common::read_file(path);
   if (!bytes) return GalleryFile{};
-  auto gallery = common::json::read_document<GalleryFile>(*bytes);
-  if (!gallery) {
-    return std::unexpected(common::Error(gallery.error().text())
-                               .context("galería corrupta en " + common::path_text(path)));
-  }
-  if (gallery->format != kGalleryFormat || gallery->schema != kGallerySchema) {
+  GalleryFile gallery = TRY(
+      common::json::read_record<GalleryFile>(*bytes, "galería corrupta en " + common::path_text(path)));
+  if (gallery.format != kGalleryFormat || gallery.schema != kGallerySchema) {
     return common::fail("galería incompatible en " + common::path_text(path));
   }
-  return std::move(*gallery);
+  return gallery;
 }
 
 common::Status write_gallery_file(const Playthrough& p) {

@@ -26,10 +26,10 @@ struct GalleryFile {
 
 // A missing or unreadable file is the empty gallery; a file that does not parse is
 // "galería corrupta en {}", another format or schema "galería incompatible en {}".
-common::Result<GalleryFile> load_gallery_file(const std::filesystem::path& path);
+[[nodiscard]] common::Result<GalleryFile> load_gallery_file(const std::filesystem::path& path);
 // Merges the playthrough's unlocked assets into the file at gallery_path(). A file that fails
 // to load is left untouched.
-common::Status write_gallery_file(const Playthrough& p);
+[[nodiscard]] common::Status write_gallery_file(const Playthrough& p);
 
 }  // namespace ossivane::story
 

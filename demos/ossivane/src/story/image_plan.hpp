@@ -27,6 +27,6 @@ std::vector<ImageBrief> build_image_plan(const Story& story);
 
 // Pretty JSON with two-space indentation, no trailing line break. Never fails; the error
 // branch is kept so callers treat it like the other writers.
-common::Result<std::string> write_image_plan_json(const std::vector<ImageBrief>& briefs);
+[[nodiscard]] common::Result<std::string> write_image_plan_json(const std::vector<ImageBrief>& briefs);
 
 }  // namespace ossivane::story

@@ -22,13 +22,13 @@ struct Localizer {
 };
 
 // Spanish base plus the language's catalogue; the first failure is returned unchanged.
-common::Result<Localizer> load_localizer(Language language);
+[[nodiscard]] common::Result<Localizer> load_localizer(Language language);
 
 // The settings' language; when that fails, one line "idioma {} no disponible: {:#}" on
 // standard error and whatever English gives.
-common::Result<Localizer> load_settings_localizer();
+[[nodiscard]] common::Result<Localizer> load_settings_localizer();
 // The same over a given loader (the real one is load_localizer).
-common::Result<Localizer> load_settings_localizer(
+[[nodiscard]] common::Result<Localizer> load_settings_localizer(
     const std::function<common::Result<Localizer>(Language)>& load);
 
 // The current text for the key, else the Spanish one, else the key itself. The view stays

@@ -24,11 +24,11 @@ std::filesystem::path temporary_path(const std::filesystem::path& path);
 
 // Creates the missing folders, writes `text` to the temporary sibling and renames it over
 // the target. The target is never deleted first, so a failure leaves the old file in place.
-common::Status write_text_atomically(const std::filesystem::path& path, std::string_view text);
+[[nodiscard]] common::Status write_text_atomically(const std::filesystem::path& path, std::string_view text);
 
 // The record in the pretty written form, stored by write_text_atomically.
 template <class T>
-common::Status write_atomically(const std::filesystem::path& path, const T& document) {
+[[nodiscard]] common::Status write_atomically(const std::filesystem::path& path, const T& document) {
   return write_text_atomically(path, common::json::write_pretty(document));
 }
 

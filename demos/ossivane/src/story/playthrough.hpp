@@ -38,15 +38,15 @@ struct StoryStats {
 
 // The story from its usual source, standing at its start; writes nothing. Autosave is off
 // for the tool and capture modes of the command line.
-common::Result<Playthrough> new_playthrough();
+[[nodiscard]] common::Result<Playthrough> new_playthrough();
 // Back to the start with an empty rollback list, then persisted. Unchanged on failure.
-common::Status restart_playthrough(Playthrough& p);
+[[nodiscard]] common::Status restart_playthrough(Playthrough& p);
 // Takes the visible choice at `index`. On failure the playthrough is as it was before.
-common::Status choose(Playthrough& p, std::size_t index);
+[[nodiscard]] common::Status choose(Playthrough& p, std::size_t index);
 // Writes the continue save, then the gallery file; the first failure goes to save_error.
 void persist_playthrough(Playthrough& p);
-common::Result<SceneView> build_scene_view(const Playthrough& p);
+[[nodiscard]] common::Result<SceneView> build_scene_view(const Playthrough& p);
 // Never fails; the error branch exists for callers' uniformity.
-common::Result<StoryStats> read_stats(const common::OrderedMap<std::int64_t>& variables);
+[[nodiscard]] common::Result<StoryStats> read_stats(const common::OrderedMap<std::int64_t>& variables);
 
 }  // namespace ossivane::story

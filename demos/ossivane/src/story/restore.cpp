@@ -22,19 +22,16 @@ common::Status load_saved_game(PlayStarter& app) {
     return std::unexpected(
         std::move(bytes).error().context("no se pudo leer el guardado " + common::path_text(path)));
   }
-  auto save = read_save_file(*bytes);
-  if (!save) {
-    return std::unexpected(common::Error(save.error().text())
-                               .context("guardado corrupto en " + common::path_text(path)));
+  SaveFile save = TRY(
+      common::json::read_record<SaveFile>(*bytes, "guardado corrupto en " + common::path_text(path)));
+  if (save.format != kSaveFormat || save.schema != kSaveSchema) {
+    return common::failf("guardado incompatible: formato={} schema={}", save.format, save.schema);
   }
-  if (save->format != kSaveFormat || save->schema != kSaveSchema) {
-    return common::failf("guardado incompatible: formato={} schema={}", save->format, save->schema);
-  }
-  p.state = TRY(reconcile_saved_state(p.story, std::move(save->state)));
+  p.state = TRY(reconcile_saved_state(p.story, std::move(save.state)));
 
   // Newest first, so that the 128 kept are the latest ones that still fit.
   std::vector<StoryState> kept;
-  for (auto it = save->rollback.rbegin(); it != save->rollback.rend() && kept.size() < kRollbackLimit;
+  for (auto it = save.rollback.rbegin(); it != save.rollback.rend() && kept.size() < kRollbackLimit;
        ++it) {
     if (auto fitted = reconcile_saved_state(p.story, std::move(*it))) kept.push_back(std::move(*fitted));
   }

@@ -12,11 +12,11 @@ namespace ossivane::story {
 class PlayStarter {
  public:
   virtual ~PlayStarter() = default;
-  virtual common::Status start_playing(Playthrough p) = 0;
+  [[nodiscard]] virtual common::Status start_playing(Playthrough p) = 0;
 };
 
 // Reads, checks and fits the continue save, then calls app.start_playing. Before that call
 // nothing of `app` is touched, so a failure leaves it as it was.
-common::Status load_saved_game(PlayStarter& app);
+[[nodiscard]] common::Status load_saved_game(PlayStarter& app);
 
 }  // namespace ossivane::story

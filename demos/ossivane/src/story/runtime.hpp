@@ -49,19 +49,19 @@ struct VisibleChoice {
 };
 
 // "nodo inexistente: {}"
-common::Result<const NodeSpec*> find_node(const Story& story, std::string_view id);
+[[nodiscard]] common::Result<const NodeSpec*> find_node(const Story& story, std::string_view id);
 // "cuarto inexistente: {}"
-common::Result<const RoomSpec*> find_room(const Story& story, std::string_view id);
+[[nodiscard]] common::Result<const RoomSpec*> find_room(const Story& story, std::string_view id);
 // Null when the story has no such character.
 const CharacterSpec* find_character(const Story& story, std::string_view id);
 
 // The node to enter for `id`: the release's playable_until when the node carries a locked tag.
-common::Result<std::string> apply_release_lock(const Story& story, std::string_view id);
+[[nodiscard]] common::Result<std::string> apply_release_lock(const Story& story, std::string_view id);
 // Moves the state onto the node (after the release lock), counts the visit and runs its
 // effects. On failure the state is unchanged.
-common::Status enter_node(const Story& story, StoryState& state, std::string_view id);
+[[nodiscard]] common::Status enter_node(const Story& story, StoryState& state, std::string_view id);
 // A state standing on the start node, its entry effects already run.
-common::Result<StoryState> new_story_state(const Story& story);
+[[nodiscard]] common::Result<StoryState> new_story_state(const Story& story);
 
 bool conditions_hold(const common::OrderedMap<std::int64_t>& variables,
                      const std::vector<ConditionSpec>& conditions);
@@ -73,7 +73,7 @@ std::vector<VisibleChoice> visible_choices(std::string_view continue_label,
                                            const StoryState& state, const NodeSpec& node);
 
 // The saved state fitted to this story, or why it does not fit.
-common::Result<StoryState> reconcile_saved_state(const Story& story, StoryState state);
+[[nodiscard]] common::Result<StoryState> reconcile_saved_state(const Story& story, StoryState state);
 
 // One step of the walk over `visited` keys from `pos`: the next unlocked asset, or nothing
 // once the walk reaches the end. `pos` is left just past the node that gave the asset.

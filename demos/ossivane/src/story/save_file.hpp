@@ -29,9 +29,9 @@ struct SaveFile {
 
 // Stores the playthrough's state and rollback at continue_save_path(), stamped with the wall
 // clock. The playthrough is only read.
-common::Status write_save_file(const Playthrough& p);
+[[nodiscard]] common::Status write_save_file(const Playthrough& p);
 // Any format and schema are accepted here; callers check them.
-std::expected<SaveFile, common::json::ReadError> read_save_file(std::string_view bytes);
+[[nodiscard]] std::expected<SaveFile, common::json::ReadError> read_save_file(std::string_view bytes);
 // Whether a game can be continued: the story loads and the save reads, is of this format and
 // schema, and its state fits the story. Silent.
 bool has_valid_continue_save();

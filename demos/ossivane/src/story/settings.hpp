@@ -34,7 +34,7 @@ std::string settings_text(Language language);
 
 // Stores the written form at settings_path() by atomic replacement. Errors: "ruta sin carpeta
 // padre: {}", "no se pudo crear {}" over the system error, otherwise the bare system error.
-common::Status write_settings_language(Language language);
+[[nodiscard]] common::Status write_settings_language(Language language);
 
 }  // namespace ossivane::story
 

@@ -2,7 +2,9 @@
 
 #include "common/embedded.hpp"
 #include "common/files.hpp"
+#include "common/json_record.hpp"
 #include "common/process.hpp"
+#include "story/document_json.hpp"
 #include "story/validation.hpp"
 
 namespace ossivane::story {
@@ -14,18 +16,15 @@ std::string_view embedded_story_document() {
 }
 
 common::Result<Story> parse_story(std::string_view bytes, std::string_view label) {
-  auto document = read_story_document(bytes);
-  if (!document) {
-    return std::unexpected(
-        common::Error(document.error().text()).context(fmt::format("JSON inválido en {}", label)));
-  }
-  auto warnings = validate_story_document(*document);
+  StoryDocument document =
+      TRY(common::json::read_record<StoryDocument>(bytes, fmt::format("JSON inválido en {}", label)));
+  auto warnings = validate_story_document(document);
   if (!warnings) {
     return std::unexpected(
         std::move(warnings).error().context(fmt::format("historia inválida en {}", label)));
   }
   Story story;
-  story.document = std::move(*document);
+  story.document = std::move(document);
   const StoryDocument& d = story.document;
   for (std::size_t i = 0; i < d.rooms.size(); ++i) story.room_index.emplace(d.rooms[i].id, i);
   for (std::size_t i = 0; i < d.characters.size(); ++i) {

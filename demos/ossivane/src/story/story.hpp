@@ -28,9 +28,9 @@ inline constexpr std::string_view kEmbeddedStoryLabel = "historia incrustada";
 std::string_view embedded_story_document();
 
 // Reads and validates; the outer message names the source label.
-common::Result<Story> parse_story(std::string_view bytes, std::string_view label);
-common::Result<Story> load_story_file(const std::filesystem::path& path);
+[[nodiscard]] common::Result<Story> parse_story(std::string_view bytes, std::string_view label);
+[[nodiscard]] common::Result<Story> load_story_file(const std::filesystem::path& path);
 // The file after the first "--story" argument, else OSSIVANE_STORY, else the built-in story.
-common::Result<Story> load_story();
+[[nodiscard]] common::Result<Story> load_story();
 
 }  // namespace ossivane::story

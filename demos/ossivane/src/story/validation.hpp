@@ -14,13 +14,13 @@ namespace ossivane::story {
 using IdSet = std::unordered_set<std::string>;
 
 // Not empty; only ASCII letters, digits, "_" and "-".
-common::Status check_identifier(std::string_view label, std::string_view id);
+[[nodiscard]] common::Status check_identifier(std::string_view label, std::string_view id);
 // Not blank once trimmed, and free of the markers of text that passed a wrong encoding.
-common::Status check_text(std::string_view label, std::string_view text);
-common::Status check_declared_variables(std::string_view label,
+[[nodiscard]] common::Status check_text(std::string_view label, std::string_view text);
+[[nodiscard]] common::Status check_declared_variables(std::string_view label,
                                         const std::vector<ConditionSpec>& list,
                                         const common::OrderedMap<std::int64_t>& variables);
-common::Status check_declared_variables(std::string_view label, const std::vector<EffectSpec>& list,
+[[nodiscard]] common::Status check_declared_variables(std::string_view label, const std::vector<EffectSpec>& list,
                                         const common::OrderedMap<std::int64_t>& variables);
 bool any_tag_locked(const std::vector<std::string>& tags,
                     const std::vector<std::string>& locked_tags);
@@ -29,6 +29,6 @@ const NodeSpec* find_node_spec(const std::vector<NodeSpec>& nodes, std::string_v
 IdSet reachable_nodes(const StoryDocument& document, const IdSet& node_ids);
 
 // Every check in order; the first failure is the error. On success, the warnings.
-common::Result<std::vector<std::string>> validate_story_document(const StoryDocument& document);
+[[nodiscard]] common::Result<std::vector<std::string>> validate_story_document(const StoryDocument& document);
 
 }  // namespace ossivane::story
