@@ -25,13 +25,15 @@ void blend_bitmap(FrameBuffer& frame, const GlyphBitmap& bitmap, std::int64_t or
   const std::int64_t j_first = std::max<std::int64_t>(0, -y0);
   const std::int64_t j_end = std::min<std::int64_t>(bitmap.height, fh - y0);
   if (frame.pixels.size() < frame.width * frame.height) return;
+  if (i_first >= i_end) return;
   for (std::int64_t j = j_first; j < j_end; ++j) {
-    const std::uint8_t* row = bitmap.coverage.data() + j * bitmap.width;
-    std::uint32_t* out = frame.pixels.data() + (y0 + j) * fw + x0;
-    for (std::int64_t i = i_first; i < i_end; ++i) {
-      const std::uint8_t c = row[i];
+    // Both pointers start at the first column kept, so neither ever points before its array.
+    const std::uint8_t* row = bitmap.coverage.data() + j * bitmap.width + i_first;
+    std::uint32_t* out = frame.pixels.data() + (y0 + j) * fw + (x0 + i_first);
+    for (std::int64_t k = 0; k < i_end - i_first; ++k) {
+      const std::uint8_t c = row[k];
       if (c == 0) continue;
-      out[i] = blend_pixel(out[i], r, g, b, c);
+      out[k] = blend_pixel(out[k], r, g, b, c);
     }
   }
 }
