@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path path = out / std::string(e.name);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    art::Canvas cv = art::paint_picture(e.name, int(e.width), int(e.height), e.alpha);
+    art::Canvas cv = art::paint_picture(e.name, int(e.width), int(e.height));
     if (!art::write_png(path.string(), cv, e.alpha)) {
       std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
       return 1;

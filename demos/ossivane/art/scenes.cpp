@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "images/picture_table.hpp"
+
 namespace art {
 namespace {
 
@@ -32,7 +34,7 @@ const Col kMoon = hex(0xE8DFF2);
 const Col kLilac = hex(0xB9A6D8);
 const Col kText = hex(0xFFF1F7);
 
-bool has(std::string_view name, std::string_view word) { return name.find(word) != std::string_view::npos; }
+constexpr bool has(std::string_view name, std::string_view word) { return name.find(word) != std::string_view::npos; }
 
 // ---------------------------------------------------------------------------------------------
 // Motifs shared by many scenes.
@@ -945,7 +947,6 @@ Palette chapter_palette(std::string_view name, Rng& rng) {
   if (has(name, "p04_")) p = {hex(0x0E0A1E), hex(0x261A3E), hex(0x3A1E48), hex(0xC8D0F0), kRose};
   if (has(name, "p05_")) p = {hex(0x0A0618), hex(0x20103A), hex(0x3A1650), kGem, kRose};
   if (has(name, "p06_")) p = {hex(0x200A18), hex(0x4A1430), hex(0x7A2A40), kGold, kGlow};
-  if (has(name, "next10_")) p = {hex(0x200A18), hex(0x4A1430), hex(0x7A2A40), kGold, kGlow};
   // Each picture drifts a little in hue.
   float k = rng.range(-0.12f, 0.12f);
   p.sky_mid = mix(p.sky_mid, k > 0 ? kWine : kViolet, std::abs(k));
@@ -1028,16 +1029,28 @@ FigureStyle style_for(std::string_view who) {
   return s;
 }
 
-void illustration(Canvas& cv, std::string_view name, Rng& rng) {
-  const Palette p = chapter_palette(name, rng);
-  backdrop(cv, name, p, rng);
-  const Col dark = hex(0x07030A);
-  const float side = rng.uniform() < 0.5f ? -1.0f : 1.0f;
+// One illustration in the making: the chapter's palette over its backdrop, the side its subject
+// leans to, the framing of its cast, and whether its motif placed figures of its own.
+struct Shot {
+  Canvas& cv;
+  std::string_view name;
+  Rng& rng;
+  Palette p;
+  Col dark = hex(0x07030A);
+  float side = 1;
+  int framing = 0;  // centred, on a third, close up or seen from afar
   bool figures_drawn = false;
 
-  // Framing: centred, on a third, close up or seen from afar.
-  const int framing = rng.pick(4);
-  auto cast = [&](std::initializer_list<std::string_view> who) {
+  Shot(Canvas& canvas, std::string_view picture, Rng& r)
+      : cv(canvas), name(picture), rng(r), p(chapter_palette(picture, r)) {
+    backdrop(cv, name, p, rng);
+    side = rng.uniform() < 0.5f ? -1.0f : 1.0f;
+    framing = rng.pick(4);
+  }
+  bool named(std::string_view word) const { return has(name, word); }
+
+  // The named characters standing in a row, posed by what the picture's name says they do.
+  void cast(std::initializer_list<std::string_view> who) {
     int n = int(who.size()), i = 0;
     float centre = 960, spread = 520, zoom = 1, foot = 1100;
     if (framing == 1) centre = 960 + side * 330;
@@ -1052,13 +1065,13 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
       float x = centre + (float(i) - float(n - 1) / 2) * spread * (n > 2 ? 0.8f : 1.0f);
       float h = (w == "gorou" ? 820 : 720) * zoom;
       FigureStyle st = style_for(w);
-      if (has(name, "regal")) st.crown = true;
+      if (named("regal")) st.crown = true;
       st.lean = (float(i) - float(n - 1) / 2) * -0.02f;
       st.facing = n > 1 ? (i == 0 ? 1.0f : -1.0f) : side;
-      if (has(name, "toast") || has(name, "scream") || has(name, "call") || has(name, "climax") || has(name, "refuse"))
+      if (named("climax") || named("refuse"))
         st.pose = Pose::Raise;
-      else if (has(name, "touch") || has(name, "truth") || has(name, "accept") || has(name, "explain") ||
-               has(name, "comparing") || has(name, "enters"))
+      else if (named("touch") || named("truth") || named("accept") || named("explain") || named("comparing") ||
+               named("enters"))
         st.pose = Pose::Reach;
       else
         st.pose = rng.uniform() < 0.5f ? Pose::Hold : Pose::Down;
@@ -1066,234 +1079,282 @@ void illustration(Canvas& cv, std::string_view name, Rng& rng) {
       ++i;
     }
     figures_drawn = true;
-  };
-
-  if (has(name, "ledger") || has(name, "assignment") || has(name, "stamp") || has(name, "decree") ||
-      has(name, "orders") || has(name, "vacancy")) {
-    figure(cv, 960 + side * 380, 900, 640, {.hat = has(name, "clerk") || has(name, "p02")}, dark, p.light);
-    rect(cv, 200, 780, 1520, 300, hex(0x1E0F1E), 10, 1);
-    rect(cv, 180, 760, 1560, 30, hex(0x3A1A2A), 6, 1);
-    open_book(cv, 960 - side * 120, 640, 1.1f, hex(0xF0E4D8), hex(0x5A3A50));
-    glow(cv, 960 - side * 120, 700, 300, p.accent, 0.18f);
-    // The stamp and a glowing seal mark.
-    rect(cv, 960 - side * 520 - 40, 660, 80, 100, hex(0x3A1A2A), 10, 1);
-    ellipse(cv, 960 - side * 520, 770, 70, 14, hex(0x5A1E40), 1.5f);
-    sigil(cv, 960 - side * 120 + 120, 700, 50, kGlow, 1, rng);
-    figures_drawn = true;
-  } else if (has(name, "mirror")) {
-    mirror(cv, 960 + side * 260, 520, 260, 380, kChromeGold, mix(p.sky_mid, kLilac, 0.35f));
-    figure(cv, 960 + side * 260, 980, 560, {.long_hair = true}, with_alpha(mix(dark, kLilac, 0.3f), 0.8f), kText, 0.4f);
-    figure(cv, 960 - side * 380, 1140, 900, {.long_hair = true}, dark, p.light);
-    figures_drawn = true;
-  } else if (has(name, "death") || has(name, "fall") || has(name, "scream")) {
-    glow(cv, 960, 540, 700, kDeep, 0.0f);
-    for (int i = 0; i < 6; ++i) ring(cv, 960, 620, 120 + float(i) * 140, 6, with_alpha(p.light, 0.35f - float(i) * 0.05f), 4, Mode::Add);
-    shards(cv, rng, 20, {0, 0, 1920, 1080}, mix(p.sky_top, kDeep, 0.5f), p.light);
-    if (has(name, "pip")) {
-      for (int i = 0; i < 30; ++i) glow(cv, 960 + float(i) * 8, 200 + float(i) * 12, 8 + float(i), kText, 0.06f);
-      wisp(cv, 1200, 560, 1.6f, p.accent);
-    } else {
-      // A figure tumbling head first.
-      FigureStyle st{.long_hair = true, .cloak = true};
-      Canvas tmp(cv.w, cv.h, {0, 0, 0, 0});
-      figure(tmp, 960, 980, 640, st, dark, p.light);
-      // Turned upside down around the centre.
-      for (int y = 0; y < cv.h; ++y)
-        for (int x = 0; x < cv.w; ++x) {
-          const Col& s = tmp.at(cv.w - 1 - x, cv.h - 1 - y);
-          if (s.a > 0) put(cv.at(x, y), {s.r, s.g, s.b, 1}, s.a, Mode::Over);
-        }
-    }
-    figures_drawn = true;
-  } else if (has(name, "cup") || has(name, "drink") || has(name, "toast") || has(name, "dessert") || has(name, "drops")) {
-    // A laid table: cloth with a lit edge and soft folds, goblets of wine, candles.
-    const Col cloth = hex(0x5A1A34);
-    rect(cv, 0, 760, 1920, 320, cloth, 0, 1);
-    rect(cv, 0, 752, 1920, 14, mix(cloth, p.light, 0.35f), 3, 1);
-    for (float x = 60; x < 1920; x += 150) line(cv, x, 790, x + 20, 1080, 26, with_alpha(kDeep, 0.22f), 18);
-    haze(cv, 760, 30, p.accent, 0.14f);
-    const bool toast = has(name, "toast");
-    const int n = toast ? 2 : 1;
-    for (int i = 0; i < n; ++i) {
-      float x = 960 + (n == 2 ? (float(i) * 2 - 1) * 120 : 0) + (toast ? 0 : side * 200);
-      float y = toast ? 620 + float(i) * 10 : 770;
-      glow(cv, x, y - 200, 300, p.accent, 0.22f);
-      ellipse(cv, x, y + 6, 90, 14, with_alpha(kDeep, 0.5f), 8);
-      goblet(cv, x, y, 4.6f, hex(0x9A2A50), p.light);
-      // The wine's surface catching the light.
-      ellipse(cv, x, y - 250, 100, 12, with_alpha(hex(0xE05A80), 0.9f), 2);
-    }
-    if (toast) {
-      // Where the rims touch: a spark.
-      glow(cv, 960, 345, 90, kText, 0.5f);
-      for (int k = 0; k < 4; ++k) {
-        float a = kPi * float(k) / 4;
-        line(cv, 960 - std::cos(a) * 60, 345 - std::sin(a) * 60, 960 + std::cos(a) * 60, 345 + std::sin(a) * 60, 3,
-             with_alpha(kText, 0.7f), 2, Mode::Add);
-      }
-    }
-    if (has(name, "drops") || has(name, "drink")) {
-      const float gx = 960 + side * 200;
-      for (int i = 0; i < 6; ++i) {
-        float x = gx + rng.range(-40, 40), y = 120 + float(i) * 70 + rng.range(-20, 20);
-        circle(cv, x, y, 12, hex(0xD0304A), 1.5f);
-        polygon(cv, {x - 11, y - 4, x + 11, y - 4, x, y - 32}, hex(0xD0304A), 1.5f);
-        circle(cv, x - 4, y - 2, 3, with_alpha(kText, 0.7f), 1);
-      }
-      // Ripples spreading on the wine's surface.
-      for (int k = 1; k < 4; ++k) {
-        float rx = 30.0f * float(k), ry = 5.0f * float(k);
-        shape(cv, {gx - rx, 520 - ry, gx + rx, 520 + ry}, with_alpha(kRose, 0.6f / float(k)), 1.2f,
-              [&](float x, float y) { return std::abs(sd_ellipse(x, y, gx, 520, rx, ry)) - 1.2f; }, Mode::Add);
-      }
-    }
-    if (has(name, "dessert")) {
-      const float dx = 960 - side * 420;
-      ellipse(cv, dx, 770, 220, 30, hex(0xF0E4E8), 1.5f);
-      rect(cv, dx - 150, 560, 300, 200, hex(0xF0D0DC), 24, 1.5f);
-      rect(cv, dx - 150, 560, 300, 50, kRose, 24, 1.5f);
-      for (int k = 0; k < 6; ++k) circle(cv, dx - 125 + float(k) * 50, 612, 14, kRose, 1.5f);
-      for (int k = 0; k < 3; ++k) circle(cv, dx - 60 + float(k) * 60, 548, 16, hex(0xC0203A), 1.5f);
-      candle(cv, dx, 500, 1.2f);
-    }
-    candle(cv, 300, 700, 1.5f);
-    candle(cv, 1620, 700, 1.5f);
-    figures_drawn = true;
-  } else if (has(name, "seal") || has(name, "lock") || has(name, "belly_marks")) {
-    sigil(cv, 960, 520, 360, has(name, "glow") ? kGold : p.light, 1.0f, rng);
-    sigil(cv, 960, 520, 180, p.accent, 0.8f, rng);
-    if (has(name, "question") || has(name, "lock")) cast({"nyxara"});
-    figures_drawn = true;
-  } else if (has(name, "bell")) {
-    bell(cv, 960, 200, 2.2f, hex(0x7A5230), kGold);
-    rect(cv, 600, 120, 720, 40, hex(0x1E0F14), 6, 1);
-    figures_drawn = true;
-  } else if (has(name, "doors") || has(name, "leave") || has(name, "arrival")) {
-    double_door(cv, 960, 1000, 520, 720, has(name, "open") || has(name, "arrival") ? 0.6f : 0.25f, hex(0x1A0A14), hex(0xF6D8C0));
-    figure(cv, 960 + side * 120, 1080, 420, {.cloak = true}, dark, kText);
-    figures_drawn = true;
-  } else if (has(name, "bed")) {
-    canopy_bed(cv, 500, 1000, 920, hex(0x1E0F1E), hex(0x5A1E40), kRose);
-    figures_drawn = has(name, "branch") ? false : true;
-    if (has(name, "branch")) {
-      for (int i = 0; i < 5; ++i) line(cv, 1500, 300, 1500 + rng.range(-300, 300), rng.range(60, 500), 12, dark, 2);
-      figures_drawn = true;
-    }
-  } else if (has(name, "balcony")) {
-    moon(cv, 1500, 250, 110, kMoon);
-    balustrade(cv, 800, hex(0x120A1C), hex(0x0C0714), 1);
-    figure(cv, 700, 820, 520, {.long_hair = true}, dark, p.light);
-    figures_drawn = true;
-  } else if (has(name, "council")) {
-    rect(cv, 0, 760, 1920, 320, hex(0x1E0F1E), 0, 1);
-    for (int i = 0; i < 5; ++i) figure(cv, 400 + float(i) * 280, 780, 420 + float(i % 2) * 40, {.hat = i == 2, .cloak = true}, dark, p.light);
-    rect(cv, 200, 740, 1520, 60, hex(0x3A1A2A), 6, 1);
-    figures_drawn = true;
-  } else if (has(name, "memory")) {
-    for (int i = 0; i < 9; ++i) {
-      float x = rng.range(200, 1700), y = rng.range(150, 850), w = rng.range(140, 300), hh = w * 0.6f;
-      rect(cv, x - w / 2 - 6, y - hh / 2 - 6, w + 12, hh + 12, with_alpha(kChromeGold, 0.7f), 4, 1.2f);
-      rect(cv, x - w / 2, y - hh / 2, w, hh, mix(p.sky_mid, p.light, rng.range(0.2f, 0.5f)), 2, 1.2f);
-      glow(cv, x, y, w * 0.5f, p.light, 0.08f);
-    }
-    shards(cv, rng, 10, {0, 0, 1920, 1080}, mix(p.sky_top, kDeep, 0.4f), p.light);
-    if (!has(name, "transition")) cast({"nyxara"});
-    figures_drawn = true;
-  } else if (has(name, "pip")) {
-    wisp(cv, 960 + side * 200, 460, 2.2f, p.accent);
-    motes(cv, {500, 200, 1400, 800}, 40, kText, rng);
-    if (has(name, "excuse")) cast({"kuro"});
-    figures_drawn = true;
-  } else if (has(name, "wake")) {
-    arch(cv, 960, 120, 620, 800, hex(0x2A1420));
-    arch(cv, 960, 150, 560, 770, hex(0xF6C8A8));
-    glow(cv, 960, 700, 400, kGold, 0.5f);
-    rays(cv, 960, 700, -kPi, 0, 14, 900, kGold, 0.2f, rng);
-    rect(cv, 0, 920, 1920, 160, hex(0x1A0A14), 0, 1);
-    figures_drawn = true;
-  } else if (has(name, "kuro")) {
-    figure(cv, 960, 1100, 860, {.cloak = true}, dark, kGlow);
-    circle(cv, 935, 325, 6, kGold, 1.2f);
-    circle(cv, 985, 325, 6, kGold, 1.2f);
-    glow(cv, 960, 325, 40, kGold, 0.3f);
-    if (has(name, "call")) for (int i = 1; i < 5; ++i) ring(cv, 960, 330, 90.0f * float(i), 3, with_alpha(kRose, 0.4f / float(i)), 2, Mode::Add);
-    figures_drawn = true;
-  } else if (has(name, "dress") || has(name, "undressed")) {
-    // A gown on a dress form beside a folding screen with arched panels.
-    const Col panel = hex(0x3A1A3A);
-    for (int i = 0; i < 3; ++i) {
-      float x = 1150 + float(i) * 190;
-      arch(cv, x, 260, 180, 760, mix(panel, p.light, 0.06f * float(i)));
-      arch(cv, x, 290, 140, 700, with_alpha(mix(panel, kDeep, 0.35f), 0.8f));
-      for (int k = 0; k < 5; ++k) line(cv, x - 70, 420 + float(k) * 120, x + 70, 480 + float(k) * 120, 3, with_alpha(kChromeGold, 0.4f), 1);
-    }
-    if (has(name, "undressed")) {
-      // The gown thrown over the screen's top.
-      polygon(cv, {1060, 300, 1240, 270, 1250, 330, 1200, 560, 1120, 600, 1090, 420}, hex(0x9A2A60), 3);
-    }
-    const float gx = 700;
-    line(cv, gx, 420, gx, 1000, 10, hex(0x1E0F1E), 1);
-    ellipse(cv, gx, 1000, 110, 18, hex(0x1E0F1E), 1.5f);
-    if (!has(name, "undressed")) {
-      glow(cv, gx, 650, 320, p.accent, 0.18f);
-      polygon(cv, {gx - 80, 330, gx + 80, 330, gx + 60, 540, gx + 260, 960, gx - 260, 960, gx - 60, 540}, hex(0x9A2A60), 2);
-      for (int k = -3; k <= 3; ++k)
-        line(cv, gx + float(k) * 12, 560, gx + float(k) * 70, 950, 6, with_alpha(kDeep, 0.25f), 6);
-      line(cv, gx - 64, 540, gx + 64, 540, 10, kChromeGold, 1.5f);
-      ellipse(cv, gx, 960, 260, 22, hex(0x9A2A60), 2);
-    } else {
-      polygon(cv, {gx - 70, 330, gx + 70, 330, gx + 50, 540, gx - 50, 540}, hex(0x2A1430), 2);
-    }
-    ellipse(cv, gx, 320, 46, 24, hex(0x2A1430), 1.5f);
-    figures_drawn = true;
-  } else if (has(name, "regal")) {
-    glow(cv, 960, 500, 300, kGold, 0.3f);
-    cast({has(name, "gorou") ? "gorou" : "nyxara"});
-  } else if (has(name, "truth") || has(name, "touch") || has(name, "comparing")) {
-    // Two figures reaching towards a light between them.
-    glow(cv, 960, 560, 220, p.light, 0.5f);
-    cast({has(name, "gorou") ? "gorou" : "nyxara", has(name, "comparing") ? "nemi" : "lira"});
-    glow(cv, 960, 560, 60, kText, 0.5f);
-  } else if (has(name, "climax") || has(name, "reaction") || has(name, "scream")) {
-    rays(cv, 960, 500, 0, 2 * kPi, 24, 1300, p.light, 0.28f, rng);
-    glow(cv, 960, 500, 300, kText, 0.3f);
-  } else if (has(name, "choice") || has(name, "question") || has(name, "what")) {
-    double_door(cv, 560, 980, 300, 520, 0.3f, hex(0x1A0A14), p.light);
-    double_door(cv, 1360, 980, 300, 520, 0.3f, hex(0x1A0A14), p.accent);
-  } else if (has(name, "exam") || has(name, "doctor") || has(name, "clinical") || has(name, "recommendation") ||
-             has(name, "incomplete") || has(name, "pain") || has(name, "judgment")) {
-    // An overhead lamp and a chart of the examination.
-    line(cv, 960, 0, 960, 160, 6, dark, 1);
-    polygon(cv, {880, 160, 1040, 160, 1100, 230, 820, 230}, hex(0x2A1A30), 1.5f);
-    polygon(cv, {830, 230, 1090, 230, 1500, 1080, 420, 1080}, with_alpha(p.light, 0.12f), 30, Mode::Add);
-    rect(cv, 1400, 260, 320, 400, hex(0x1E1428), 8, 1.5f);
-    for (int i = 0; i < 6; ++i) line(cv, 1440, 320 + float(i) * 55, 1440 + rng.range(120, 240), 320 + float(i) * 55, 6, with_alpha(p.light, 0.6f), 1);
-  } else if (has(name, "moss")) {
-    for (int i = 0; i < 40; ++i) circle(cv, rng.range(0, 1920), 1040 + rng.range(-40, 40), rng.range(30, 90), mix(hex(0x2A3A2A), p.sky_low, rng.uniform()), 4);
-    motes(cv, {0, 500, 1920, 1080}, 60, hex(0xC8F0B8), rng);
-  } else if (has(name, "soul")) {
-    for (int i = 0; i < 8; ++i) wisp(cv, rng.range(300, 1600), rng.range(200, 700), rng.range(0.5f, 1.0f), p.light);
-  } else if (has(name, "explore") || has(name, "discovery") || has(name, "private")) {
-    for (int i = 0; i < 6; ++i) {
-      float s = 1 - float(i) * 0.14f;
-      arch(cv, 960, 540 - 480 * s, 900 * s, 1000 * s, mix(p.sky_top, kDeep, 0.2f + 0.1f * float(i)), 2);
-      arch(cv, 960, 540 - 430 * s, 760 * s, 950 * s, mix(p.sky_mid, p.light, 0.05f * float(i)), 2);
-    }
-    candle(cv, 960, 760, 1.6f);
   }
 
-  if (!figures_drawn) {
-    std::vector<std::string_view> who;
-    for (std::string_view w : {"clerk", "gorou", "nyxara", "lira", "nemi", "kuro"})
-      if (has(name, w)) who.push_back(w);
-    if (who.empty()) who.push_back(rng.uniform() < 0.5f ? "nyxara" : "lira");
-    if (who.size() == 1 && rng.uniform() < 0.35f) who.push_back("lira");
-    if (who.size() == 1) cast({who[0]});
-    else cast({who[0], who[1]});
+  // The characters the name mentions (or one or two at random), unless the motif placed its own.
+  void finish() {
+    if (!figures_drawn) {
+      std::vector<std::string_view> who;
+      for (std::string_view w : {"clerk", "gorou", "nyxara", "lira", "nemi", "kuro"})
+        if (named(w)) who.push_back(w);
+      if (who.empty()) who.push_back(rng.uniform() < 0.5f ? "nyxara" : "lira");
+      if (who.size() == 1 && rng.uniform() < 0.35f) who.push_back("lira");
+      if (who.size() == 1) cast({who[0]});
+      else cast({who[0], who[1]});
+    }
+    motes(cv, {0, 0, 1920, 1080}, 40, p.light, rng);
+    vignette(cv, 0.55f);
   }
-  motes(cv, {0, 0, 1920, 1080}, 40, p.light, rng);
-  vignette(cv, 0.55f);
+};
+
+// Illustration motifs, each painted over its shot's backdrop.
+
+void desk(Shot& s) {
+  figure(s.cv, 960 + s.side * 380, 900, 640, {.hat = s.named("clerk") || s.named("p02")}, s.dark, s.p.light);
+  rect(s.cv, 200, 780, 1520, 300, hex(0x1E0F1E), 10, 1);
+  rect(s.cv, 180, 760, 1560, 30, hex(0x3A1A2A), 6, 1);
+  open_book(s.cv, 960 - s.side * 120, 640, 1.1f, hex(0xF0E4D8), hex(0x5A3A50));
+  glow(s.cv, 960 - s.side * 120, 700, 300, s.p.accent, 0.18f);
+  // The stamp and a glowing seal mark.
+  rect(s.cv, 960 - s.side * 520 - 40, 660, 80, 100, hex(0x3A1A2A), 10, 1);
+  ellipse(s.cv, 960 - s.side * 520, 770, 70, 14, hex(0x5A1E40), 1.5f);
+  sigil(s.cv, 960 - s.side * 120 + 120, 700, 50, kGlow, 1, s.rng);
+  s.figures_drawn = true;
 }
+
+void mirror_scene(Shot& s) {
+  mirror(s.cv, 960 + s.side * 260, 520, 260, 380, kChromeGold, mix(s.p.sky_mid, kLilac, 0.35f));
+  figure(s.cv, 960 + s.side * 260, 980, 560, {.long_hair = true}, with_alpha(mix(s.dark, kLilac, 0.3f), 0.8f), kText, 0.4f);
+  figure(s.cv, 960 - s.side * 380, 1140, 900, {.long_hair = true}, s.dark, s.p.light);
+  s.figures_drawn = true;
+}
+
+void fall(Shot& s) {
+  for (int i = 0; i < 6; ++i) ring(s.cv, 960, 620, 120 + float(i) * 140, 6, with_alpha(s.p.light, 0.35f - float(i) * 0.05f), 4, Mode::Add);
+  shards(s.cv, s.rng, 20, {0, 0, 1920, 1080}, mix(s.p.sky_top, kDeep, 0.5f), s.p.light);
+  if (s.named("pip")) {
+    for (int i = 0; i < 30; ++i) glow(s.cv, 960 + float(i) * 8, 200 + float(i) * 12, 8 + float(i), kText, 0.06f);
+    wisp(s.cv, 1200, 560, 1.6f, s.p.accent);
+  } else {
+    // A figure tumbling head first.
+    FigureStyle st{.long_hair = true, .cloak = true};
+    Canvas tmp(s.cv.w, s.cv.h, {0, 0, 0, 0});
+    figure(tmp, 960, 980, 640, st, s.dark, s.p.light);
+    // Turned upside down around the centre.
+    for (int y = 0; y < s.cv.h; ++y)
+      for (int x = 0; x < s.cv.w; ++x) {
+        const Col& c = tmp.at(s.cv.w - 1 - x, s.cv.h - 1 - y);
+        if (c.a > 0) put(s.cv.at(x, y), {c.r, c.g, c.b, 1}, c.a, Mode::Over);
+      }
+  }
+  s.figures_drawn = true;
+}
+
+void table(Shot& s) {
+  // A laid table: cloth with a lit edge and soft folds, goblets of wine, candles.
+  const Col cloth = hex(0x5A1A34);
+  rect(s.cv, 0, 760, 1920, 320, cloth, 0, 1);
+  rect(s.cv, 0, 752, 1920, 14, mix(cloth, s.p.light, 0.35f), 3, 1);
+  for (float x = 60; x < 1920; x += 150) line(s.cv, x, 790, x + 20, 1080, 26, with_alpha(kDeep, 0.22f), 18);
+  haze(s.cv, 760, 30, s.p.accent, 0.14f);
+  const bool toast = s.named("toast");
+  const int n = toast ? 2 : 1;
+  for (int i = 0; i < n; ++i) {
+    float x = 960 + (n == 2 ? (float(i) * 2 - 1) * 120 : 0) + (toast ? 0 : s.side * 200);
+    float y = toast ? 620 + float(i) * 10 : 770;
+    glow(s.cv, x, y - 200, 300, s.p.accent, 0.22f);
+    ellipse(s.cv, x, y + 6, 90, 14, with_alpha(kDeep, 0.5f), 8);
+    goblet(s.cv, x, y, 4.6f, hex(0x9A2A50), s.p.light);
+    // The wine's surface catching the light.
+    ellipse(s.cv, x, y - 250, 100, 12, with_alpha(hex(0xE05A80), 0.9f), 2);
+  }
+  if (toast) {
+    // Where the rims touch: a spark.
+    glow(s.cv, 960, 345, 90, kText, 0.5f);
+    for (int k = 0; k < 4; ++k) {
+      float a = kPi * float(k) / 4;
+      line(s.cv, 960 - std::cos(a) * 60, 345 - std::sin(a) * 60, 960 + std::cos(a) * 60, 345 + std::sin(a) * 60, 3,
+           with_alpha(kText, 0.7f), 2, Mode::Add);
+    }
+  }
+  if (s.named("drops") || s.named("drink")) {
+    const float gx = 960 + s.side * 200;
+    for (int i = 0; i < 6; ++i) {
+      float x = gx + s.rng.range(-40, 40), y = 120 + float(i) * 70 + s.rng.range(-20, 20);
+      circle(s.cv, x, y, 12, hex(0xD0304A), 1.5f);
+      polygon(s.cv, {x - 11, y - 4, x + 11, y - 4, x, y - 32}, hex(0xD0304A), 1.5f);
+      circle(s.cv, x - 4, y - 2, 3, with_alpha(kText, 0.7f), 1);
+    }
+    // Ripples spreading on the wine's surface.
+    for (int k = 1; k < 4; ++k) {
+      float rx = 30.0f * float(k), ry = 5.0f * float(k);
+      shape(s.cv, {gx - rx, 520 - ry, gx + rx, 520 + ry}, with_alpha(kRose, 0.6f / float(k)), 1.2f,
+            [&](float x, float y) { return std::abs(sd_ellipse(x, y, gx, 520, rx, ry)) - 1.2f; }, Mode::Add);
+    }
+  }
+  if (s.named("dessert")) {
+    const float dx = 960 - s.side * 420;
+    ellipse(s.cv, dx, 770, 220, 30, hex(0xF0E4E8), 1.5f);
+    rect(s.cv, dx - 150, 560, 300, 200, hex(0xF0D0DC), 24, 1.5f);
+    rect(s.cv, dx - 150, 560, 300, 50, kRose, 24, 1.5f);
+    for (int k = 0; k < 6; ++k) circle(s.cv, dx - 125 + float(k) * 50, 612, 14, kRose, 1.5f);
+    for (int k = 0; k < 3; ++k) circle(s.cv, dx - 60 + float(k) * 60, 548, 16, hex(0xC0203A), 1.5f);
+    candle(s.cv, dx, 500, 1.2f);
+  }
+  candle(s.cv, 300, 700, 1.5f);
+  candle(s.cv, 1620, 700, 1.5f);
+  s.figures_drawn = true;
+}
+
+void seal(Shot& s) {
+  sigil(s.cv, 960, 520, 360, s.named("glow") ? kGold : s.p.light, 1.0f, s.rng);
+  sigil(s.cv, 960, 520, 180, s.p.accent, 0.8f, s.rng);
+  if (s.named("question") || s.named("lock")) s.cast({"nyxara"});
+  s.figures_drawn = true;
+}
+
+void bell_tower(Shot& s) {
+  bell(s.cv, 960, 200, 2.2f, hex(0x7A5230), kGold);
+  rect(s.cv, 600, 120, 720, 40, hex(0x1E0F14), 6, 1);
+  s.figures_drawn = true;
+}
+
+void doors(Shot& s) {
+  double_door(s.cv, 960, 1000, 520, 720, s.named("open") || s.named("arrival") ? 0.6f : 0.25f, hex(0x1A0A14), hex(0xF6D8C0));
+  figure(s.cv, 960 + s.side * 120, 1080, 420, {.cloak = true}, s.dark, kText);
+  s.figures_drawn = true;
+}
+
+void bed(Shot& s) {
+  canopy_bed(s.cv, 500, 1000, 920, hex(0x1E0F1E), hex(0x5A1E40), kRose);
+  if (s.named("branch")) {
+    for (int i = 0; i < 5; ++i) line(s.cv, 1500, 300, 1500 + s.rng.range(-300, 300), s.rng.range(60, 500), 12, s.dark, 2);
+  }
+  s.figures_drawn = true;
+}
+
+void balcony(Shot& s) {
+  moon(s.cv, 1500, 250, 110, kMoon);
+  balustrade(s.cv, 800, hex(0x120A1C), hex(0x0C0714), 1);
+  figure(s.cv, 700, 820, 520, {.long_hair = true}, s.dark, s.p.light);
+  s.figures_drawn = true;
+}
+
+void council(Shot& s) {
+  rect(s.cv, 0, 760, 1920, 320, hex(0x1E0F1E), 0, 1);
+  for (int i = 0; i < 5; ++i) figure(s.cv, 400 + float(i) * 280, 780, 420 + float(i % 2) * 40, {.hat = i == 2, .cloak = true}, s.dark, s.p.light);
+  rect(s.cv, 200, 740, 1520, 60, hex(0x3A1A2A), 6, 1);
+  s.figures_drawn = true;
+}
+
+void memory(Shot& s) {
+  for (int i = 0; i < 9; ++i) {
+    float x = s.rng.range(200, 1700), y = s.rng.range(150, 850), w = s.rng.range(140, 300), hh = w * 0.6f;
+    rect(s.cv, x - w / 2 - 6, y - hh / 2 - 6, w + 12, hh + 12, with_alpha(kChromeGold, 0.7f), 4, 1.2f);
+    rect(s.cv, x - w / 2, y - hh / 2, w, hh, mix(s.p.sky_mid, s.p.light, s.rng.range(0.2f, 0.5f)), 2, 1.2f);
+    glow(s.cv, x, y, w * 0.5f, s.p.light, 0.08f);
+  }
+  shards(s.cv, s.rng, 10, {0, 0, 1920, 1080}, mix(s.p.sky_top, kDeep, 0.4f), s.p.light);
+  if (!s.named("transition")) s.cast({"nyxara"});
+  s.figures_drawn = true;
+}
+
+void pip(Shot& s) {
+  wisp(s.cv, 960 + s.side * 200, 460, 2.2f, s.p.accent);
+  motes(s.cv, {500, 200, 1400, 800}, 40, kText, s.rng);
+  if (s.named("excuse")) s.cast({"kuro"});
+  s.figures_drawn = true;
+}
+
+void wake(Shot& s) {
+  arch(s.cv, 960, 120, 620, 800, hex(0x2A1420));
+  arch(s.cv, 960, 150, 560, 770, hex(0xF6C8A8));
+  glow(s.cv, 960, 700, 400, kGold, 0.5f);
+  rays(s.cv, 960, 700, -kPi, 0, 14, 900, kGold, 0.2f, s.rng);
+  rect(s.cv, 0, 920, 1920, 160, hex(0x1A0A14), 0, 1);
+  s.figures_drawn = true;
+}
+
+void kuro(Shot& s) {
+  figure(s.cv, 960, 1100, 860, {.cloak = true}, s.dark, kGlow);
+  circle(s.cv, 935, 325, 6, kGold, 1.2f);
+  circle(s.cv, 985, 325, 6, kGold, 1.2f);
+  glow(s.cv, 960, 325, 40, kGold, 0.3f);
+  if (s.named("call")) for (int i = 1; i < 5; ++i) ring(s.cv, 960, 330, 90.0f * float(i), 3, with_alpha(kRose, 0.4f / float(i)), 2, Mode::Add);
+  s.figures_drawn = true;
+}
+
+void dress(Shot& s) {
+  // A gown on a dress form beside a folding screen with arched panels.
+  const Col panel = hex(0x3A1A3A);
+  for (int i = 0; i < 3; ++i) {
+    float x = 1150 + float(i) * 190;
+    arch(s.cv, x, 260, 180, 760, mix(panel, s.p.light, 0.06f * float(i)));
+    arch(s.cv, x, 290, 140, 700, with_alpha(mix(panel, kDeep, 0.35f), 0.8f));
+    for (int k = 0; k < 5; ++k) line(s.cv, x - 70, 420 + float(k) * 120, x + 70, 480 + float(k) * 120, 3, with_alpha(kChromeGold, 0.4f), 1);
+  }
+  if (s.named("undressed")) {
+    // The gown thrown over the screen's top.
+    polygon(s.cv, {1060, 300, 1240, 270, 1250, 330, 1200, 560, 1120, 600, 1090, 420}, hex(0x9A2A60), 3);
+  }
+  const float gx = 700;
+  line(s.cv, gx, 420, gx, 1000, 10, hex(0x1E0F1E), 1);
+  ellipse(s.cv, gx, 1000, 110, 18, hex(0x1E0F1E), 1.5f);
+  if (!s.named("undressed")) {
+    glow(s.cv, gx, 650, 320, s.p.accent, 0.18f);
+    polygon(s.cv, {gx - 80, 330, gx + 80, 330, gx + 60, 540, gx + 260, 960, gx - 260, 960, gx - 60, 540}, hex(0x9A2A60), 2);
+    for (int k = -3; k <= 3; ++k)
+      line(s.cv, gx + float(k) * 12, 560, gx + float(k) * 70, 950, 6, with_alpha(kDeep, 0.25f), 6);
+    line(s.cv, gx - 64, 540, gx + 64, 540, 10, kChromeGold, 1.5f);
+    ellipse(s.cv, gx, 960, 260, 22, hex(0x9A2A60), 2);
+  } else {
+    polygon(s.cv, {gx - 70, 330, gx + 70, 330, gx + 50, 540, gx - 50, 540}, hex(0x2A1430), 2);
+  }
+  ellipse(s.cv, gx, 320, 46, 24, hex(0x2A1430), 1.5f);
+  s.figures_drawn = true;
+}
+
+void regal(Shot& s) {
+  glow(s.cv, 960, 500, 300, kGold, 0.3f);
+  s.cast({s.named("gorou") ? "gorou" : "nyxara"});
+}
+
+void truth(Shot& s) {
+  // Two figures reaching towards a light between them.
+  glow(s.cv, 960, 560, 220, s.p.light, 0.5f);
+  s.cast({s.named("gorou") ? "gorou" : "nyxara", s.named("comparing") ? "nemi" : "lira"});
+  glow(s.cv, 960, 560, 60, kText, 0.5f);
+}
+
+void burst(Shot& s) {
+  rays(s.cv, 960, 500, 0, 2 * kPi, 24, 1300, s.p.light, 0.28f, s.rng);
+  glow(s.cv, 960, 500, 300, kText, 0.3f);
+}
+
+void choice(Shot& s) {
+  double_door(s.cv, 560, 980, 300, 520, 0.3f, hex(0x1A0A14), s.p.light);
+  double_door(s.cv, 1360, 980, 300, 520, 0.3f, hex(0x1A0A14), s.p.accent);
+}
+
+void exam(Shot& s) {
+  // An overhead lamp and a chart of the examination.
+  line(s.cv, 960, 0, 960, 160, 6, s.dark, 1);
+  polygon(s.cv, {880, 160, 1040, 160, 1100, 230, 820, 230}, hex(0x2A1A30), 1.5f);
+  polygon(s.cv, {830, 230, 1090, 230, 1500, 1080, 420, 1080}, with_alpha(s.p.light, 0.12f), 30, Mode::Add);
+  rect(s.cv, 1400, 260, 320, 400, hex(0x1E1428), 8, 1.5f);
+  for (int i = 0; i < 6; ++i) line(s.cv, 1440, 320 + float(i) * 55, 1440 + s.rng.range(120, 240), 320 + float(i) * 55, 6, with_alpha(s.p.light, 0.6f), 1);
+}
+
+void moss(Shot& s) {
+  for (int i = 0; i < 40; ++i) circle(s.cv, s.rng.range(0, 1920), 1040 + s.rng.range(-40, 40), s.rng.range(30, 90), mix(hex(0x2A3A2A), s.p.sky_low, s.rng.uniform()), 4);
+  motes(s.cv, {0, 500, 1920, 1080}, 60, hex(0xC8F0B8), s.rng);
+}
+
+void soul(Shot& s) {
+  for (int i = 0; i < 8; ++i) wisp(s.cv, s.rng.range(300, 1600), s.rng.range(200, 700), s.rng.range(0.5f, 1.0f), s.p.light);
+}
+
+void explore(Shot& s) {
+  for (int i = 0; i < 6; ++i) {
+    float k = 1 - float(i) * 0.14f;
+    arch(s.cv, 960, 540 - 480 * k, 900 * k, 1000 * k, mix(s.p.sky_top, kDeep, 0.2f + 0.1f * float(i)), 2);
+    arch(s.cv, 960, 540 - 430 * k, 760 * k, 950 * k, mix(s.p.sky_mid, s.p.light, 0.05f * float(i)), 2);
+  }
+  candle(s.cv, 960, 760, 1.6f);
+}
+
+// A name no motif claims: its characters over the backdrop.
+void characters_only(Shot&) {}
 
 // Fits a scene painted at 1920x1080 to another size by nearest sampling (only for odd sizes).
 Canvas fit(Canvas&& src, int w, int h) {
@@ -1305,38 +1366,145 @@ Canvas fit(Canvas&& src, int w, int h) {
   return out;
 }
 
+// A picture's painter: it makes the canvas at the picture's size from the picture's name.
+using Painter = Canvas (*)(std::string_view name, int width, int height, Rng& rng);
+
+// A whole scene painted at 1920x1080; full-frame pictures are opaque even when they carry an
+// alpha channel.
+template <void (*Paint)(Canvas&, Rng&)>
+Canvas full_frame(std::string_view, int width, int height, Rng& rng) {
+  Canvas cv(1920, 1080, kNight);
+  Paint(cv, rng);
+  for (Col& c : cv.px) c.a = 1;
+  return fit(std::move(cv), width, height);
+}
+
+// A story illustration: the motif over its chapter's backdrop, then the cast.
+template <void (*Motif)(Shot&)>
+Canvas illustrated(std::string_view name, int width, int height, Rng& rng) {
+  Canvas cv(1920, 1080, kNight);
+  Shot shot(cv, name, rng);
+  Motif(shot);
+  shot.finish();
+  for (Col& c : cv.px) c.a = 1;
+  return fit(std::move(cv), width, height);
+}
+
+// The title overlay keeps its transparency and is painted at its own size.
+Canvas overlay(std::string_view, int width, int height, Rng& rng) {
+  Canvas cv(width, height, {0, 0, 0, 0});
+  title_overlay(cv, rng);
+  return cv;
+}
+
+struct Scene {
+  std::string_view pattern;  // a part of the picture's name
+  Painter paint;
+};
+
+// The painter of a picture is the first whose pattern its name contains; order matters where one
+// name holds several patterns ("bg_castle_bedroom" holds "bed", "p04_belly_marks" "bell").
+constexpr Scene kScenes[] = {
+    {"menu_overlay", overlay},
+    {"bg_castle_balcony", full_frame<room_castle_balcony>},
+    {"bg_castle_bedroom", full_frame<room_castle_bedroom>},
+    {"bg_city_gate", full_frame<room_city_gate>},
+    {"bg_earth_buffet", full_frame<room_earth_buffet>},
+    {"bg_throne_room", full_frame<room_throne_room>},
+    {"bg_void", full_frame<room_void>},
+    {"menu_bg_garden", full_frame<title_garden>},
+    {"menu_bg_candy", full_frame<title_candy>},
+    {"menu_bg_glitch", full_frame<title_glitch>},
+    {"menu_bg_surreal_poppy", full_frame<title_surreal_poppy>},
+    {"menu_bg_surreal_eyes", full_frame<title_surreal_eyes>},
+    {"menu_bg_violet_blinds", full_frame<title_violet_blinds>},
+    {"menu_bg_house_cloud", full_frame<title_house_cloud>},
+    {"menu_bg_cosmic_trail", full_frame<title_cosmic_trail>},
+    {"menu_bg_smoking", full_frame<title_smoking>},
+    {"menu_bg_gold", full_frame<title_gold>},
+    {"key_art", full_frame<title_key_art>},
+    {"ledger", illustrated<desk>},
+    {"assignment", illustrated<desk>},
+    {"stamp", illustrated<desk>},
+    {"decree", illustrated<desk>},
+    {"orders", illustrated<desk>},
+    {"vacancy", illustrated<desk>},
+    {"mirror", illustrated<mirror_scene>},
+    {"death", illustrated<fall>},
+    {"fall", illustrated<fall>},
+    {"scream", illustrated<fall>},
+    {"cup", illustrated<table>},
+    {"drink", illustrated<table>},
+    {"toast", illustrated<table>},
+    {"dessert", illustrated<table>},
+    {"drops", illustrated<table>},
+    {"seal", illustrated<seal>},
+    {"lock", illustrated<seal>},
+    {"belly_marks", illustrated<seal>},
+    {"bell", illustrated<bell_tower>},
+    {"doors", illustrated<doors>},
+    {"leave", illustrated<doors>},
+    {"arrival", illustrated<doors>},
+    {"bed", illustrated<bed>},
+    {"balcony", illustrated<balcony>},
+    {"council", illustrated<council>},
+    {"memory", illustrated<memory>},
+    {"pip", illustrated<pip>},
+    {"wake", illustrated<wake>},
+    {"kuro", illustrated<kuro>},
+    {"dress", illustrated<dress>},
+    {"regal", illustrated<regal>},
+    {"truth", illustrated<truth>},
+    {"touch", illustrated<truth>},
+    {"comparing", illustrated<truth>},
+    {"climax", illustrated<burst>},
+    {"reaction", illustrated<burst>},
+    {"choice", illustrated<choice>},
+    {"question", illustrated<choice>},
+    {"what", illustrated<choice>},
+    {"exam", illustrated<exam>},
+    {"doctor", illustrated<exam>},
+    {"clinical", illustrated<exam>},
+    {"recommendation", illustrated<exam>},
+    {"incomplete", illustrated<exam>},
+    {"moss", illustrated<moss>},
+    {"soul", illustrated<soul>},
+    {"explore", illustrated<explore>},
+    {"discovery", illustrated<explore>},
+};
+
+// The index in kScenes of the first pattern the name contains, or -1.
+constexpr int scene_index(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kScenes); ++i)
+    if (has(name, kScenes[i].pattern)) return int(i);
+  return -1;
+}
+
+// Every entry must paint at least one picture: an entry shadowed by an earlier pattern would
+// silently never run. The build fails here naming the first such entry's index.
+constexpr int first_unreached_scene() {
+  std::array<bool, std::size(kScenes)> reached{};
+  for (const auto& e : ossivane::images::kPictureTable) {
+    if (!e.alias_of.empty()) continue;  // a second name is never painted
+    const int i = scene_index(e.name);
+    if (i >= 0) reached[std::size_t(i)] = true;
+  }
+  for (std::size_t i = 0; i < reached.size(); ++i)
+    if (!reached[i]) return int(i);
+  return -1;
+}
+template <int Entry>
+struct SceneNeverFirstMatch {
+  static_assert(Entry < 0, "an entry of kScenes is the first match of no picture name");
+};
+template struct SceneNeverFirstMatch<first_unreached_scene()>;
+
 }  // namespace
 
-Canvas paint_picture(std::string_view name, int width, int height, bool alpha) {
+Canvas paint_picture(std::string_view name, int width, int height) {
   Rng rng(name_seed(name));
-  if (has(name, "menu_overlay")) {
-    Canvas cv(width, height, {0, 0, 0, 0});
-    title_overlay(cv, rng);
-    return cv;
-  }
-  Canvas cv(1920, 1080, kNight);
-  if (has(name, "bg_castle_balcony")) room_castle_balcony(cv, rng);
-  else if (has(name, "bg_castle_bedroom")) room_castle_bedroom(cv, rng);
-  else if (has(name, "bg_city_gate")) room_city_gate(cv, rng);
-  else if (has(name, "bg_earth_buffet")) room_earth_buffet(cv, rng);
-  else if (has(name, "bg_throne_room")) room_throne_room(cv, rng);
-  else if (has(name, "bg_void")) room_void(cv, rng);
-  else if (has(name, "menu_bg_garden")) title_garden(cv, rng);
-  else if (has(name, "menu_bg_candy")) title_candy(cv, rng);
-  else if (has(name, "menu_bg_glitch")) title_glitch(cv, rng);
-  else if (has(name, "menu_bg_surreal_poppy")) title_surreal_poppy(cv, rng);
-  else if (has(name, "menu_bg_surreal_eyes")) title_surreal_eyes(cv, rng);
-  else if (has(name, "menu_bg_violet_blinds")) title_violet_blinds(cv, rng);
-  else if (has(name, "menu_bg_house_cloud")) title_house_cloud(cv, rng);
-  else if (has(name, "menu_bg_cosmic_trail")) title_cosmic_trail(cv, rng);
-  else if (has(name, "menu_bg_smoking")) title_smoking(cv, rng);
-  else if (has(name, "menu_bg_gold")) title_gold(cv, rng);
-  else if (has(name, "key_art")) title_key_art(cv, rng);
-  else illustration(cv, name, rng);
-  // Full-frame pictures are opaque even when they carry an alpha channel.
-  for (Col& p : cv.px) p.a = 1;
-  (void)alpha;
-  return fit(std::move(cv), width, height);
+  const int i = scene_index(name);
+  return (i >= 0 ? kScenes[i].paint : illustrated<characters_only>)(name, width, height, rng);
 }
 
 Canvas paint_window_icon() {

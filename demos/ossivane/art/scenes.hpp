@@ -7,8 +7,9 @@
 
 namespace art {
 
-// The picture of a table name at its size; alpha pictures keep their alpha channel.
-Canvas paint_picture(std::string_view name, int width, int height, bool alpha);
+// The picture of a table name at its size. Full-frame pictures come out opaque; the title overlay
+// keeps its transparency.
+Canvas paint_picture(std::string_view name, int width, int height);
 // The 256x256 window icon.
 Canvas paint_window_icon();
 

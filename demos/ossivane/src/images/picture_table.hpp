@@ -1,7 +1,7 @@
 // The table of embedded pictures: every name the game can ask for, with its size, whether it
 // carries an alpha channel and, for a second name of one picture, the name that owns the
 // picture. This is the one record of the picture names: the picture generator, the picture
-// store, the start banner and the story all read it.
+// store and the start banner read it.
 //
 // Keep one entry per line in the form below: the build reads the entries from this file to
 // know which pictures to generate and embed.
