@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,7 +117,8 @@ void balustrade(Canvas& cv, float top, Col stone, Col shade, float light) {
   rect(cv, -10, rail_bottom, w + 20, float(cv.h) - rail_bottom + 10, stone, 0, 1);
 }
 
-enum class Pose { Down, Hold, Reach, Raise };
+// Hold and Clutch (both hands to the face) move both arms; the others only the facing one.
+enum class Pose { Down, Hold, Reach, Raise, Clutch };
 
 struct FigureStyle {
   bool long_hair = false, horns = false, crown = false, hat = false, wings = false, cloak = false;
@@ -124,6 +126,13 @@ struct FigureStyle {
   Pose pose = Pose::Down;
   float facing = 1;  // the side the reaching or raised arm is on
 };
+
+float shoulder(const FigureStyle& st) { return st.cloak ? 0.16f : 0.125f; }
+
+// Where the raised hand of a standing figure ends (a raised glass sits there).
+std::pair<float, float> raised_hand(float cx, float foot, float h, const FigureStyle& st) {
+  return {cx + st.lean * h + st.facing * (shoulder(st) + 0.1f) * h, foot - 1.08f * h};
+}
 
 // A standing silhouette, feet at (cx, foot), with an optional rim of light.
 void figure(Canvas& cv, float cx, float foot, float h, FigureStyle st, Col body, Col rim, float rim_k = 1) {
@@ -143,7 +152,7 @@ void figure(Canvas& cv, float cx, float foot, float h, FigureStyle st, Col body,
                    head_y + 0.26f * h, sx - 0.1f * h, head_y + 0.26f * h}, c, 1.5f);
     }
     // Body: a bodice narrowing to the waist, then a long skirt or robe.
-    float sh = st.cloak ? 0.16f : 0.125f, hem = st.cloak ? 0.3f : 0.21f;
+    float sh = shoulder(st), hem = st.cloak ? 0.3f : 0.21f;
     polygon(cv, {sx - sh * h, f - 0.8f * h, sx + sh * h, f - 0.8f * h, x + 0.08f * h, f - 0.56f * h,
                  x + hem * h, f, x - hem * h, f, x - 0.08f * h, f - 0.56f * h}, c, 1.5f);
     line(cv, sx - (sh - 0.02f) * h, f - 0.79f * h, sx + (sh - 0.02f) * h, f - 0.79f * h, 0.06f * h, c, 1.5f);
@@ -157,11 +166,13 @@ void figure(Canvas& cv, float cx, float foot, float h, FigureStyle st, Col body,
     };
     for (float side : {-1.0f, 1.0f}) {
       const bool lead = side == st.facing;
-      switch (lead ? st.pose : (st.pose == Pose::Hold ? Pose::Hold : Pose::Down)) {
+      const bool both = st.pose == Pose::Hold || st.pose == Pose::Clutch;
+      switch (lead || both ? st.pose : Pose::Down) {
         case Pose::Down: arm(side, at(side * (sh + 0.035f), 0.62f), at(side * (sh + 0.03f), 0.46f)); break;
         case Pose::Hold: arm(side, at(side * (sh + 0.03f), 0.62f), at(side * 0.04f, 0.64f)); break;
         case Pose::Reach: arm(side, at(side * (sh + 0.1f), 0.71f), at(side * (sh + 0.25f), 0.7f)); break;
         case Pose::Raise: arm(side, at(side * (sh + 0.08f), 0.93f), at(side * (sh + 0.1f), 1.08f)); break;
+        case Pose::Clutch: arm(side, at(side * (sh + 0.08f), 0.7f), at(side * 0.085f, 0.86f)); break;
       }
     }
     line(cv, sx, head_y, sx, f - 0.78f * h, 0.05f * h, c, 1.2f);
@@ -366,6 +377,50 @@ void wisp(Canvas& cv, float x, float y, float s, Col c) {
   ellipse(cv, x + 26 * s, y - 10 * s, 26 * s, 12 * s, with_alpha(kText, 0.5f), 3, Mode::Add);
   circle(cv, x, y, 16 * s, kText, 2);
   glow(cv, x, y, 20 * s, kText, 0.4f);
+}
+
+// Where two glasses meet: a small star of light.
+void spark(Canvas& cv, float x, float y, float r) {
+  glow(cv, x, y, r * 1.5f, kText, 0.5f);
+  for (int k = 0; k < 4; ++k) {
+    float a = kPi * float(k) / 4;
+    line(cv, x - std::cos(a) * r, y - std::sin(a) * r, x + std::cos(a) * r, y + std::sin(a) * r, 3,
+         with_alpha(kText, 0.7f), 2, Mode::Add);
+  }
+}
+
+// A cry leaving a mouth at (x, y) towards angle `dir`: three widening arcs.
+void cry_arcs(Canvas& cv, float x, float y, float dir, float r, Col c) {
+  for (int i = 1; i <= 3; ++i) {
+    const float ri = r * float(i), half = 0.45f;
+    shape(cv, {x - ri - 4, y - ri - 4, x + ri + 4, y + ri + 4}, with_alpha(c, c.a * (1.2f - 0.3f * float(i))), 1.5f,
+          [&](float px, float py) {
+            float a = std::atan2(py - y, px - x) - dir;
+            a = std::abs(std::remainder(a, 2 * kPi));
+            return std::max(std::abs(len(px - x, py - y) - ri) - 2.5f, (a - half) * ri);
+          }, Mode::Add);
+  }
+}
+
+// A crow standing on a ledge at (x, ledge), feathers on end and beak wide open.
+void crow(Canvas& cv, float x, float ledge, float s, Col c) {
+  const float bx = x, by = ledge - 40 * s;
+  // Tail, body, and the ruffled feathers standing up along the back.
+  polygon(cv, {bx - 30 * s, by, bx - 92 * s, by + 26 * s, bx - 86 * s, by + 36 * s, bx - 24 * s, by + 18 * s}, c, 1.2f);
+  ellipse(cv, bx, by, 44 * s, 28 * s, c, 1.2f);
+  for (int k = 0; k < 7; ++k) {
+    const float a = kPi * (1.05f + 0.12f * float(k));
+    const float ex = bx + std::cos(a) * 40 * s, ey = by + std::sin(a) * 25 * s;
+    polygon(cv, {ex - 7 * s, ey + 4 * s, ex + 7 * s, ey + 4 * s, ex + std::cos(a) * 26 * s, ey + std::sin(a) * 26 * s},
+            c, 1.2f);
+  }
+  // Head thrown up, the beak open on a cry.
+  const float hx = bx + 40 * s, hy = by - 30 * s;
+  circle(cv, hx, hy, 18 * s, c, 1.2f);
+  polygon(cv, {hx + 10 * s, hy - 10 * s, hx + 46 * s, hy - 30 * s, hx + 14 * s, hy - 1 * s}, c, 1.2f);
+  polygon(cv, {hx + 12 * s, hy + 3 * s, hx + 44 * s, hy + 6 * s, hx + 10 * s, hy + 12 * s}, c, 1.2f);
+  circle(cv, hx + 4 * s, hy - 5 * s, 2.6f * s, kText, 1);
+  for (float lx : {bx - 6 * s, bx + 10 * s}) line(cv, lx, by + 22 * s, lx + 4 * s, ledge, 3 * s, c, 1);
 }
 
 void pillar(Canvas& cv, float x, float top, float bottom, float w, Col c, Col lit) {
@@ -953,7 +1008,12 @@ Palette chapter_palette(std::string_view name, Rng& rng) {
   return p;
 }
 
-void backdrop(Canvas& cv, std::string_view name, const Palette& p, Rng& rng) {
+struct Disc {
+  float x, y, r;
+};
+
+// The chapter's backdrop; returns the moon it hung in the sky, if any.
+std::optional<Disc> backdrop(Canvas& cv, std::string_view name, const Palette& p, Rng& rng) {
   vgradient(cv, {{0.0f, p.sky_top}, {0.55f, p.sky_mid}, {1.0f, p.sky_low}});
   const int kind = rng.pick(4);
   if (has(name, "p02_") && kind == 1) {
@@ -997,8 +1057,12 @@ void backdrop(Canvas& cv, std::string_view name, const Palette& p, Rng& rng) {
     }
   } else if (kind == 0) {
     stars(cv, {0, 0, 1920, 600}, 200, kMoon, rng);
-    moon(cv, rng.range(1200, 1700), rng.range(150, 300), rng.range(60, 110), kMoon, rng.uniform() < 0.5f ? 0.4f : 0);
+    // The draws run last argument first, the order these pictures were first painted in.
+    const float crescent = rng.uniform() < 0.5f ? 0.4f : 0;
+    const float r = rng.range(60, 110), y = rng.range(150, 300), x = rng.range(1200, 1700);
+    moon(cv, x, y, r, kMoon, crescent);
     castle_skyline(cv, rng, rng.range(700, 800), 0.7f, mix(p.sky_top, kDeep, 0.4f), p.accent);
+    return Disc{x, y, r};
   } else if (kind == 1) {
     for (int i = 0; i < 5; ++i) {
       float cx = 200 + float(i) * 380;
@@ -1016,6 +1080,7 @@ void backdrop(Canvas& cv, std::string_view name, const Palette& p, Rng& rng) {
                    i % 2 ? p.accent : p.light, 0.18f);
     stars(cv, {0, 0, 1920, 1080}, 220, kMoon, rng);
   }
+  return std::nullopt;
 }
 
 FigureStyle style_for(std::string_view who) {
@@ -1036,6 +1101,7 @@ struct Shot {
   std::string_view name;
   Rng& rng;
   Palette p;
+  std::optional<Disc> sky_moon;  // the one the backdrop hung, if any
   Col dark = hex(0x07030A);
   float side = 1;
   int framing = 0;  // centred, on a third, close up or seen from afar
@@ -1043,7 +1109,7 @@ struct Shot {
 
   Shot(Canvas& canvas, std::string_view picture, Rng& r)
       : cv(canvas), name(picture), rng(r), p(chapter_palette(picture, r)) {
-    backdrop(cv, name, p, rng);
+    sky_moon = backdrop(cv, name, p, rng);
     side = rng.uniform() < 0.5f ? -1.0f : 1.0f;
     framing = rng.pick(4);
   }
@@ -1147,26 +1213,12 @@ void table(Shot& s) {
   rect(s.cv, 0, 752, 1920, 14, mix(cloth, s.p.light, 0.35f), 3, 1);
   for (float x = 60; x < 1920; x += 150) line(s.cv, x, 790, x + 20, 1080, 26, with_alpha(kDeep, 0.22f), 18);
   haze(s.cv, 760, 30, s.p.accent, 0.14f);
-  const bool toast = s.named("toast");
-  const int n = toast ? 2 : 1;
-  for (int i = 0; i < n; ++i) {
-    float x = 960 + (n == 2 ? (float(i) * 2 - 1) * 120 : 0) + (toast ? 0 : s.side * 200);
-    float y = toast ? 620 + float(i) * 10 : 770;
-    glow(s.cv, x, y - 200, 300, s.p.accent, 0.22f);
-    ellipse(s.cv, x, y + 6, 90, 14, with_alpha(kDeep, 0.5f), 8);
-    goblet(s.cv, x, y, 4.6f, hex(0x9A2A50), s.p.light);
-    // The wine's surface catching the light.
-    ellipse(s.cv, x, y - 250, 100, 12, with_alpha(hex(0xE05A80), 0.9f), 2);
-  }
-  if (toast) {
-    // Where the rims touch: a spark.
-    glow(s.cv, 960, 345, 90, kText, 0.5f);
-    for (int k = 0; k < 4; ++k) {
-      float a = kPi * float(k) / 4;
-      line(s.cv, 960 - std::cos(a) * 60, 345 - std::sin(a) * 60, 960 + std::cos(a) * 60, 345 + std::sin(a) * 60, 3,
-           with_alpha(kText, 0.7f), 2, Mode::Add);
-    }
-  }
+  const float x = 960 + s.side * 200, y = 770;
+  glow(s.cv, x, y - 200, 300, s.p.accent, 0.22f);
+  ellipse(s.cv, x, y + 6, 90, 14, with_alpha(kDeep, 0.5f), 8);
+  goblet(s.cv, x, y, 4.6f, hex(0x9A2A50), s.p.light);
+  // The wine's surface catching the light.
+  ellipse(s.cv, x, y - 250, 100, 12, with_alpha(hex(0xE05A80), 0.9f), 2);
   if (s.named("drops") || s.named("drink")) {
     const float gx = 960 + s.side * 200;
     for (int i = 0; i < 6; ++i) {
@@ -1353,6 +1405,90 @@ void explore(Shot& s) {
   candle(s.cv, 960, 760, 1.6f);
 }
 
+// The queen sitting up in her bed with a scream, her two maids clinging to each other and a crow
+// bristling on the window sill: four open mouths, their cries spreading as arcs.
+void scream(Shot& s) {
+  const Col wood = hex(0x1E0F1E), cloth = hex(0x5A1E40);
+  // The window, moonlight behind the crow.
+  const float wx = 290, sill = 640;
+  arch(s.cv, wx, 150, 330, sill - 150 + 20, hex(0x2A1420));
+  arch(s.cv, wx, 175, 280, sill - 175, mix(s.p.sky_mid, kLilac, 0.55f));
+  glow(s.cv, wx + 40, 330, 180, kMoon, 0.3f);
+  line(s.cv, wx, 190, wx, sill, 8, hex(0x2A1420), 1);
+  line(s.cv, wx - 140, 420, wx + 140, 420, 8, hex(0x2A1420), 1);
+  rect(s.cv, wx - 185, sill, 370, 26, hex(0x2A1420), 4, 1);
+  crow(s.cv, wx + 10, sill, 1.0f, s.dark);
+
+  // The bed, the queen risen from its pillows, the covers drawn back over her knees.
+  const float bx = 620, bw = 760, floor = 1000;
+  canopy_bed(s.cv, bx, floor, bw, wood, cloth, kRose);
+  const float qx = bx + 200, qh = 600, qfoot = floor - 210 + 0.56f * qh;
+  glow(s.cv, qx, qfoot - 0.9f * qh, 260, s.p.light, 0.3f);
+  rays(s.cv, qx, qfoot - 0.9f * qh, 0, 2 * kPi, 18, 700, s.p.light, 0.14f, s.rng);
+  figure(s.cv, qx, qfoot, qh, {.crown = true, .pose = Pose::Clutch}, s.dark, s.p.light);
+  polygon(s.cv, {bx - 10, floor - 200, bx + 150, floor - 222, bx + bw * 0.6f, floor - 214, bx + bw + 10, floor - 206,
+                 bx + bw + 10, floor - 90, bx - 10, floor - 90},
+          scale(cloth, 1.1f), 2);
+  haze(s.cv, floor - 212, 5, kRose, 0.05f);
+  rect(s.cv, bx - 20, floor - 95, bw + 40, 95, wood, 6, 1);
+  rect(s.cv, 0, floor, 1920, 1080 - floor, mix(s.p.sky_top, kDeep, 0.6f), 0, 1);
+
+  // The maids, arms round each other.
+  const float mfoot = 1050, mh = 560;
+  for (int i = 0; i < 2; ++i) {
+    const float facing = i == 0 ? 1.0f : -1.0f;
+    FigureStyle st{.lean = 0.035f * facing, .pose = Pose::Reach, .facing = facing};
+    figure(s.cv, 1590 + float(i) * 140, mfoot, mh, st, s.dark, s.p.light);
+  }
+
+  // The cries.
+  const Col cry = with_alpha(kText, 0.5f);
+  cry_arcs(s.cv, qx + 30, qfoot - 0.92f * qh, -kPi / 2, 90, cry);
+  cry_arcs(s.cv, 1590 + 0.035f * mh - 20, mfoot - 0.92f * mh, -kPi * 0.75f, 60, cry);
+  cry_arcs(s.cv, 1730 - 0.035f * mh + 20, mfoot - 0.92f * mh, -kPi * 0.25f, 60, cry);
+  cry_arcs(s.cv, wx + 62, sill - 76, -kPi * 0.15f, 36, cry);
+  s.figures_drawn = true;
+}
+
+// A courtier raising a cup to the moons; the court does the same and the glasses ring.
+void toast(Shot& s) {
+  // Two moons: the backdrop's and a smaller companion, or both when the backdrop hung none.
+  Disc big = s.sky_moon.value_or(Disc{1480, 230, 95});
+  if (!s.sky_moon) moon(s.cv, big.x, big.y, big.r, kMoon);
+  const float cx = big.x + 2.3f * big.r < 1860 ? big.x + 2.3f * big.r : big.x - 2.3f * big.r;
+  glow(s.cv, cx, big.y + big.r, big.r, kLilac, 0.2f);
+  circle(s.cv, cx, big.y + big.r, 0.42f * big.r, kLilac, 1.5f);
+
+  const Col wine = hex(0x9A2A50);
+  const float facing = big.x > 960 ? 1.0f : -1.0f;
+  // The court behind, in clinking pairs, a little paler for the distance.
+  const Col far = mix(s.dark, s.p.sky_mid, 0.3f);
+  const float ch = 600, cfoot = 1100, cs = 1.2f;
+  for (float left : {230.0f, 1358.0f}) {
+    float mid_x = 0, mid_y = 0;
+    for (int i = 0; i < 2; ++i) {
+      const float f = i == 0 ? 1.0f : -1.0f;
+      FigureStyle st{.long_hair = i == 1, .hat = i == 0 && left > 960, .lean = 0.02f * f, .pose = Pose::Raise, .facing = f};
+      const float x = left + float(i) * 332;
+      figure(s.cv, x, cfoot, ch, st, far, s.p.light, 0.6f);
+      auto [hx, hy] = raised_hand(x, cfoot, ch, st);
+      goblet(s.cv, hx, hy + 14 * cs, cs, wine, s.p.light);
+      mid_x += hx / 2, mid_y += hy / 2;
+    }
+    // Where the pair's glasses meet.
+    spark(s.cv, mid_x, mid_y - 40 * cs, 46);
+  }
+  // The one who speaks, nearer, raising the cup towards the moons.
+  FigureStyle st{.cloak = true, .pose = Pose::Raise, .facing = facing};
+  const float x = 960 - facing * 110, h = 860, foot = 1180, gs = 1.6f;
+  figure(s.cv, x, foot, h, st, s.dark, s.p.light);
+  auto [hx, hy] = raised_hand(x, foot, h, st);
+  glow(s.cv, hx, hy - 40 * gs, 120, s.p.accent, 0.3f);
+  goblet(s.cv, hx, hy + 14 * gs, gs, wine, s.p.light);
+  balustrade(s.cv, 820, hex(0x120A1C), hex(0x0C0714), 1);
+  s.figures_drawn = true;
+}
+
 // A name no motif claims: its characters over the backdrop.
 void characters_only(Shot&) {}
 
@@ -1403,7 +1539,8 @@ struct Scene {
 };
 
 // The painter of a picture is the first whose pattern its name contains; order matters where one
-// name holds several patterns ("bg_castle_bedroom" holds "bed", "p04_belly_marks" "bell").
+// name holds several patterns ("bg_castle_bedroom" holds "bed", "p04_belly_marks" "bell",
+// "p04_pain_question" "question").
 constexpr Scene kScenes[] = {
     {"menu_overlay", overlay},
     {"bg_castle_balcony", full_frame<room_castle_balcony>},
@@ -1432,10 +1569,10 @@ constexpr Scene kScenes[] = {
     {"mirror", illustrated<mirror_scene>},
     {"death", illustrated<fall>},
     {"fall", illustrated<fall>},
-    {"scream", illustrated<fall>},
+    {"scream", illustrated<scream>},
     {"cup", illustrated<table>},
     {"drink", illustrated<table>},
-    {"toast", illustrated<table>},
+    {"toast", illustrated<toast>},
     {"dessert", illustrated<table>},
     {"drops", illustrated<table>},
     {"seal", illustrated<seal>},
@@ -1459,14 +1596,15 @@ constexpr Scene kScenes[] = {
     {"comparing", illustrated<truth>},
     {"climax", illustrated<burst>},
     {"reaction", illustrated<burst>},
-    {"choice", illustrated<choice>},
-    {"question", illustrated<choice>},
-    {"what", illustrated<choice>},
     {"exam", illustrated<exam>},
     {"doctor", illustrated<exam>},
     {"clinical", illustrated<exam>},
     {"recommendation", illustrated<exam>},
     {"incomplete", illustrated<exam>},
+    {"pain", illustrated<exam>},
+    {"choice", illustrated<choice>},
+    {"question", illustrated<choice>},
+    {"what", illustrated<choice>},
     {"moss", illustrated<moss>},
     {"soul", illustrated<soul>},
     {"explore", illustrated<explore>},
