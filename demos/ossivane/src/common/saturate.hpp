@@ -25,6 +25,14 @@ template <std::integral T, std::floating_point F>
   return saturate<T>(std::round(v));
 }
 
+// A 64-bit coordinate clamped into the 32-bit range, for calls that take 32-bit positions: a
+// value beyond the range lies off any frame either way.
+[[nodiscard]] constexpr std::int32_t clamp_i32(std::int64_t v) {
+  if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(v);
+}
+
 // The common case: a signed 32-bit pixel coordinate or size.
 [[nodiscard]] inline std::int32_t round_i32(float v) { return round_saturate<std::int32_t>(v); }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "pixels/primitives.hpp"
+#include "pixels/shapes.hpp"
 
 namespace ossivane::pixels {
 
@@ -13,16 +14,6 @@ namespace {
 
 constexpr std::uint32_t kDividerCore = 0xFFFFA5CB;
 constexpr std::uint32_t kOrnamentCore = 0xFFFFE3F1;
-
-// Diamond of half-size n centred on (cx, cy): rows from the top, row cy + i spanning
-// 2 (n - |i|) + 1 pixels.
-void diamond(FrameBuffer& frame, std::int64_t cx, std::int64_t cy, std::int64_t n,
-             std::uint32_t color) {
-  for (std::int64_t i = -n; i <= n; ++i) {
-    const std::int64_t span = n - (i < 0 ? -i : i);
-    fill_rect64(frame, cx - span, cy + i, 2 * span + 1, 1, color);
-  }
-}
 
 // Pixels (x0 + sx * i, y0 + sy * i) for i in 0..c, visiting only those inside the frame.
 void chamfer(FrameBuffer& frame, std::int64_t x0, std::int64_t y0, int sx, int sy,
@@ -49,6 +40,12 @@ void chamfer(FrameBuffer& frame, std::int64_t x0, std::int64_t y0, int sx, int s
 void stroke_cut_rect(FrameBuffer& frame, std::int32_t x, std::int32_t y, std::int32_t w,
                      std::int32_t h, std::int32_t cut, std::int32_t thickness,
                      std::uint32_t color) {
+  stroke_cut_rect64(frame, x, y, w, h, cut, thickness, color);
+}
+
+void stroke_cut_rect64(FrameBuffer& frame, std::int64_t x, std::int64_t y, std::int64_t w,
+                       std::int64_t h, std::int64_t cut, std::int64_t thickness,
+                       std::uint32_t color) {
   if (w < 1 || h < 1) return;
   if (frame.width > 0xFFFFFFFFu || frame.height > 0xFFFFFFFFu) return;
   const std::int64_t m = std::min(w, h);
@@ -133,10 +130,10 @@ void draw_divider(FrameBuffer& frame, std::int32_t cx, std::int32_t y, std::int3
   const std::int64_t X = cx;
   fill_rect64(frame, X - half, y, half - 16, 1, color);
   fill_rect64(frame, X + 17, y, half - 16, 1, color);
-  diamond(frame, X, y, 7, color);
-  diamond(frame, X, y, 3, kDividerCore);
-  diamond(frame, X - half + 4, y, 3, color);
-  diamond(frame, X + half - 4, y, 3, color);
+  fill_diamond(frame, X, y, 7, color);
+  fill_diamond(frame, X, y, 3, kDividerCore);
+  fill_diamond(frame, X - half + 4, y, 3, color);
+  fill_diamond(frame, X + half - 4, y, 3, color);
 }
 
 void draw_vertical_ornament(FrameBuffer& frame, std::int32_t cx, std::int32_t cy,
@@ -148,7 +145,7 @@ void draw_vertical_ornament(FrameBuffer& frame, std::int32_t cx, std::int32_t cy
   const std::int64_t X = cx, Y = cy;
   fill_rect64(frame, X, Y - half, 1, half - 4, line);
   fill_rect64(frame, X, Y + 5, 1, half - 4, line);
-  diamond(frame, X, Y, 3, color);
+  fill_diamond(frame, X, Y, 3, color);
   fill_rect64(frame, X, Y - 1, 1, 1, kOrnamentCore);
   fill_rect64(frame, X - 1, Y, 3, 1, kOrnamentCore);
   fill_rect64(frame, X, Y + 1, 1, 1, kOrnamentCore);
@@ -162,10 +159,10 @@ void draw_marked_divider(FrameBuffer& frame, std::int32_t cx, std::int32_t y, st
   const std::int64_t X = cx;
   fill_rect64(frame, X - half, y, s, 1, color);
   fill_rect64(frame, X + g, y, s, 1, color);
-  diamond(frame, X - half, y, 3, color);
-  diamond(frame, X - g, y, 3, color);
-  diamond(frame, X + g, y, 3, color);
-  diamond(frame, X + half, y, 3, color);
+  fill_diamond(frame, X - half, y, 3, color);
+  fill_diamond(frame, X - g, y, 3, color);
+  fill_diamond(frame, X + g, y, 3, color);
+  fill_diamond(frame, X + half, y, 3, color);
 }
 
 }  // namespace ossivane::pixels

@@ -14,6 +14,11 @@ namespace ossivane::pixels {
 void stroke_cut_rect(FrameBuffer& frame, std::int32_t x, std::int32_t y, std::int32_t w,
                      std::int32_t h, std::int32_t cut, std::int32_t thickness,
                      std::uint32_t color);
+// The same on 64-bit values, for outlines placed by sums of 32-bit sheet values (each within
+// a few times the 32-bit range).
+void stroke_cut_rect64(FrameBuffer& frame, std::int64_t x, std::int64_t y, std::int64_t w,
+                       std::int64_t h, std::int64_t cut, std::int64_t thickness,
+                       std::uint32_t color);
 
 // Horizontal rule centred on column cx on row y, about width pixels long, broken around a
 // large central diamond with a light core, with small diamonds at its ends.
