@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "common/saturate.hpp"
+#include "pixels/gradient.hpp"
 #include "pixels/primitives.hpp"
 
 namespace ossivane::ui {
@@ -18,12 +18,6 @@ namespace {
 
 constexpr std::uint32_t kFlatFill = 0xFF120A16;
 
-// Channel c(t) = base + slope * t for each of red, green and blue.
-struct Gradient {
-  std::array<float, 3> base;
-  std::array<float, 3> slope;
-};
-
 struct Shape {
   enum Kind { Rect, Disc } kind;
   std::int32_t a, b, c, d;  // x, y, width, height; or centre x, centre y, radius
@@ -32,7 +26,7 @@ struct Shape {
 
 struct Room {
   std::string_view key;
-  Gradient gradient;
+  pixels::VerticalGradient gradient;
   std::span<const Shape> shapes;
 };
 
@@ -90,21 +84,6 @@ constexpr Room kRooms[] = {
     {"castle_bedroom", {{{28, 16, 36}}, {{-15, -9, -16}}}, kBedroom},
 };
 
-void fill_gradient(FrameBuffer& frame, const Gradient& g) {
-  const float h = static_cast<float>(std::max<std::uint64_t>(frame.height, 1));
-  for (std::uint64_t y = 0; y < frame.height; ++y) {
-    const float t = std::min(static_cast<float>(y) / h, 1.0f);
-    std::uint32_t color = 0xFF000000u;
-    for (int c = 0; c < 3; ++c) {
-      const std::uint32_t v = std::clamp<std::int32_t>(common::round_i32(g.base[c] + g.slope[c] * t), 0, 255);
-      color |= v << (16 - 8 * c);
-    }
-    pixels::fill_rect64(frame, 0, static_cast<std::int64_t>(y),
-                        static_cast<std::int64_t>(std::min<std::uint64_t>(frame.width, 1ull << 62)), 1,
-                        color);
-  }
-}
-
 }  // namespace
 
 void draw_room_fallback(FrameBuffer& frame, std::string_view key) {
@@ -114,7 +93,7 @@ void draw_room_fallback(FrameBuffer& frame, std::string_view key) {
     std::fill(frame.pixels.begin(), frame.pixels.end(), kFlatFill);
     return;
   }
-  fill_gradient(frame, room->gradient);
+  pixels::fill_vertical_gradient(frame, room->gradient);
   for (const Shape& s : room->shapes) {
     if (s.kind == Shape::Rect) {
       fill_rect(frame, s.a, s.b, s.c, s.d, s.color);

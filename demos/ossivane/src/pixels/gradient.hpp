@@ -1,0 +1,19 @@
+// The vertical gradients behind menus, rooms and the end screen: one opaque colour per row,
+// each channel round(base + slope * t) with t = min(y / max(height, 1), 1).
+#pragma once
+
+#include <array>
+
+#include "pixels/frame_buffer.hpp"
+
+namespace ossivane::pixels {
+
+struct VerticalGradient {
+  std::array<float, 3> base;   // red, green, blue at the top row
+  std::array<float, 3> slope;  // added in full at t = 1 (never reached by the last row)
+};
+
+// Stores every pixel of the frame, row by row.
+void fill_vertical_gradient(FrameBuffer& frame, const VerticalGradient& g);
+
+}  // namespace ossivane::pixels
