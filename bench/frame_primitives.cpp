@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame_peer.hpp"
 #include "ratio.hpp"
 #include "pixels/primitives.hpp"
 
@@ -19,60 +20,13 @@ constexpr int kH = 1080;
 constexpr std::uint32_t kBackground = 0xFF120A16;
 constexpr std::uint32_t kTranslucent = 0x9E3C1E5A;  // a panel shade over the scene
 
-// A 1920x1080 picture with mixed alpha, like an overlay with soft-edged shapes: about a
-// third opaque, a third clear and a third in between, with gradient colours.
-const DecodedImage& picture() {
-  static const DecodedImage img = [] {
-    DecodedImage d;
-    d.width = kW;
-    d.height = kH;
-    d.rgba.resize(std::size_t{kW} * kH * 4);
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
-        std::uint8_t* p = &d.rgba[(std::size_t{static_cast<std::size_t>(y)} * kW + x) * 4];
-        const double u = x / double(kW), v = y / double(kH);
-        p[0] = static_cast<std::uint8_t>(90 + 150 * u);
-        p[1] = static_cast<std::uint8_t>(30 + 80 * v);
-        p[2] = static_cast<std::uint8_t>(120 + 100 * (1 - u) * v);
-        // Soft discs on a grid: opaque cores, ramps, clear gaps.
-        const double cx = std::fmod(x, 240.0) - 120, cy = std::fmod(y, 216.0) - 108;
-        const double d2 = std::sqrt(cx * cx + cy * cy);
-        const double a = std::clamp((118 - d2) / 40.0, 0.0, 1.0);
-        p[3] = static_cast<std::uint8_t>(std::lround(a * 255));
-      }
-    }
-    return d;
-  }();
-  return img;
-}
-
 void BM_blit_image(benchmark::State& state) {
   FrameBuffer frame(kW, kH, kBackground);
-  const DecodedImage& img = picture();
+  const DecodedImage& img = tamsel_bench::mixed_alpha_picture();
   for (auto _ : state) {
     ossivane::pixels::blit_image(frame, 0, 0, img);
     benchmark::ClobberMemory();
   }
-}
-
-void BM_pixman_over_image(benchmark::State& state) {
-  const DecodedImage& img = picture();
-  std::vector<std::uint32_t> src(std::size_t{kW} * kH);
-  for (std::size_t i = 0; i < src.size(); ++i) {
-    const std::uint8_t* p = &img.rgba[i * 4];
-    const std::uint32_t a = p[3];
-    auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-    src[i] = a << 24 | pm(p[0]) << 16 | pm(p[1]) << 8 | pm(p[2]);
-  }
-  std::vector<std::uint32_t> dst(std::size_t{kW} * kH, kBackground);
-  pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, src.data(), kW * 4);
-  pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, dst.data(), kW * 4);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  pixman_image_unref(s);
-  pixman_image_unref(d);
 }
 
 void BM_fill_rect(benchmark::State& state) {
@@ -103,7 +57,7 @@ void BM_pixman_over_solid(benchmark::State& state) {
 }
 
 BENCHMARK(BM_blit_image)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pixman_over_image)->Unit(benchmark::kMillisecond);
+BENCHMARK(tamsel_bench::BM_pixman_over_full_frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fill_rect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_over_solid)->Unit(benchmark::kMillisecond);
 
@@ -111,6 +65,6 @@ BENCHMARK(BM_pixman_over_solid)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return tamsel_bench::run(argc, argv,
-                           {{"blit_image", "BM_blit_image", "BM_pixman_over_image"},
+                           {{"blit_image", "BM_blit_image", "tamsel_bench::BM_pixman_over_full_frame"},
                             {"fill_rect", "BM_fill_rect", "BM_pixman_over_solid"}});
 }
