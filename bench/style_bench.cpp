@@ -1,5 +1,5 @@
 // resolve_style per query on the embedded menu sheet, whose selectors the parser works out
-// once, against the same cascade working every selector out afresh on each call; and
+// once, against the same cascade with every selector worked out afresh on each call; and
 // parse_stylesheet of the whole sheet (absolute figure: no peer does the same work).
 #include <string_view>
 #include <vector>
@@ -23,18 +23,8 @@ std::string_view menu_text() {
   return {reinterpret_cast<const char*>(bytes->data()), bytes->size()};
 }
 
-const style::StyleSheet& planned_sheet() {
+const style::StyleSheet& menu_sheet() {
   static const style::StyleSheet sheet = *style::parse_stylesheet(menu_text());
-  return sheet;
-}
-
-// The same rules without their worked-out selectors.
-const style::StyleSheet& unplanned_sheet() {
-  static const style::StyleSheet sheet = [] {
-    style::StyleSheet s = *style::parse_stylesheet(menu_text());
-    for (style::Rule& r : s.rules) r.plans.clear();
-    return s;
-  }();
   return sheet;
 }
 
@@ -70,10 +60,21 @@ const std::vector<style::ElementQuery>& frame_queries() {
   return queries;
 }
 
-void run_queries(benchmark::State& state, const style::StyleSheet& sheet) {
+// `replan`: every selector of the sheet is worked out again before each query, as a cascade
+// that keeps no plans must.
+void run_queries(benchmark::State& state, bool replan) {
+  const style::StyleSheet& sheet = menu_sheet();
   const auto& queries = frame_queries();
   std::size_t i = 0;
   for (auto _ : state) {
+    if (replan) {
+      for (const style::Rule& r : sheet.rules) {
+        for (const std::string& sel : r.selectors()) {
+          auto plan = style::plan_selector(sel);
+          benchmark::DoNotOptimize(plan);
+        }
+      }
+    }
     auto computed = style::resolve_style(sheet, queries[i]);
     benchmark::DoNotOptimize(computed);
     if (++i == queries.size()) i = 0;
@@ -81,8 +82,8 @@ void run_queries(benchmark::State& state, const style::StyleSheet& sheet) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_resolve_style(benchmark::State& state) { run_queries(state, planned_sheet()); }
-void BM_resolve_style_reparse(benchmark::State& state) { run_queries(state, unplanned_sheet()); }
+void BM_resolve_style(benchmark::State& state) { run_queries(state, false); }
+void BM_resolve_style_reparse(benchmark::State& state) { run_queries(state, true); }
 
 void BM_parse_stylesheet(benchmark::State& state) {
   const std::string_view text = menu_text();

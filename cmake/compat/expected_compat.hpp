@@ -1,5 +1,6 @@
-// Force-included only into the fuzz targets, which clang 14 builds against a standard library
-// whose <expected> it cannot compile. A small stand-in with the members this project uses.
+// Force-included only into the fuzz targets (the game's and the style library's), which clang
+// 14 builds against a standard library whose <expected> it cannot compile. A small stand-in
+// with the members this project uses; everything else uses the standard one.
 #pragma once
 
 #include <expected>

@@ -4,6 +4,10 @@
 
 namespace tamsel::style {
 
+struct detail::RuleAccess {
+  static const std::vector<SelectorPlan>& plans(const Rule& rule) { return rule.plans_; }
+};
+
 namespace {
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {
@@ -98,12 +102,7 @@ ComputedStyle resolve_style(const StyleSheet& sheet, const ElementQuery& query) 
   };
   std::vector<Match> matches;
   for (std::size_t ri = 0; ri < sheet.rules.size(); ++ri) {
-    const Rule& rule = sheet.rules[ri];
-    const bool planned = rule.plans.size() == rule.selectors.size();
-    for (std::size_t si = 0; si < rule.selectors.size(); ++si) {
-      SelectorPlan fresh;
-      if (!planned) fresh = plan_selector(rule.selectors[si]);
-      const SelectorPlan& plan = planned ? rule.plans[si] : fresh;
+    for (const SelectorPlan& plan : detail::RuleAccess::plans(sheet.rules[ri])) {
       if (plan_matches(plan, query)) {
         matches.push_back({plan.specificity, ri, plan.kind == SelectorPlan::Kind::Root});
       }

@@ -2,6 +2,7 @@
 
 #include "tamsel/style/value.hpp"
 #include "text.hpp"
+#include "try.hpp"
 
 namespace tamsel::style {
 
@@ -79,19 +80,20 @@ Expr::~Expr() {
 
 namespace {
 
-struct Failure {
-  std::uint64_t line;
-  std::string msg;
-};
+template <class T>
+using Parsed = std::expected<T, ScriptError>;
+using Done = std::expected<void, ScriptError>;
 
-ScriptError to_error(Failure f) {
-  return ScriptError{ScriptError::Kind::Parse, f.line, std::move(f.msg)};
+[[nodiscard]] std::unexpected<ScriptError> fail(std::uint64_t line, std::string msg) {
+  return std::unexpected(ScriptError{ScriptError::Kind::Parse, line, std::move(msg)});
 }
 
 bool ident_start(char c) { return detail::is_ascii_letter(c) || c == '_' || c == '$'; }
 bool ident_part(char c) { return detail::is_ascii_letter(c) || detail::is_ascii_digit(c) || c == '_'; }
 
-std::vector<Token> lex(std::string_view s) {
+}  // namespace
+
+std::expected<std::vector<Token>, ScriptError> tokenize_script(std::string_view s) {
   std::vector<Token> out;
   std::uint64_t line = 1;
   std::size_t i = 0;
@@ -159,7 +161,7 @@ std::vector<Token> lex(std::string_view s) {
         t.text += d;
         ++i;
       }
-      if (!closed) throw Failure{at, "unterminated string"};
+      if (!closed) return fail(at, "unterminated string");
       out.push_back(std::move(t));
       continue;
     }
@@ -176,7 +178,7 @@ std::vector<Token> lex(std::string_view s) {
         ++i;
       }
       const auto value = parse_number(literal);
-      if (!value) throw Failure{at, "bad number `" + std::string(literal) + "`"};
+      if (!value) return fail(at, "bad number `" + std::string(literal) + "`");
       Token t;
       t.kind = TokenKind::Number;
       t.number = *value;
@@ -218,18 +220,18 @@ std::vector<Token> lex(std::string_view s) {
       case '<': kind = next == '=' ? (len = 2, TokenKind::Le) : TokenKind::Lt; break;
       case '>': kind = next == '=' ? (len = 2, TokenKind::Ge) : TokenKind::Gt; break;
       case '&':
-        if (next != '&') throw Failure{at, "unexpected character `&`"};
+        if (next != '&') return fail(at, "unexpected character `&`");
         kind = TokenKind::AndAnd, len = 2;
         break;
       case '|':
-        if (next != '|') throw Failure{at, "unexpected character `|`"};
+        if (next != '|') return fail(at, "unexpected character `|`");
         kind = TokenKind::OrOr, len = 2;
         break;
       default: {
         const detail::Utf8Step step = detail::decode_utf8_at(s, i);
         std::string ch;
         detail::append_utf8(ch, step.code_point);
-        throw Failure{at, "unexpected character `" + ch + "`"};
+        return fail(at, "unexpected character `" + ch + "`");
       }
     }
     push(kind, at);
@@ -239,11 +241,13 @@ std::vector<Token> lex(std::string_view s) {
 
 // ---- parser ----
 
+namespace {
+
 class ScriptParser {
  public:
   explicit ScriptParser(const std::vector<Token>& tokens) : tokens_(tokens) {}
 
-  StyleScript parse_top_level() {
+  [[nodiscard]] Parsed<StyleScript> parse_top_level() {
     StyleScript script;
     while (true) {
       const Token& tok = peek();
@@ -254,21 +258,21 @@ class ScriptParser {
       }
       if (is_ident(tok, "let")) {
         next();
-        std::string name = expect_ident();
-        expect(TokenKind::Assign);
-        Expr value = parse_expression();
+        std::string name = STYLE_TRY(expect_ident());
+        STYLE_TRY(expect(TokenKind::Assign));
+        Expr value = STYLE_TRY(parse_expression());
         skip_semi();
         script.globals.insert_or_assign(std::move(name), std::move(value));
       } else if (is_ident(tok, "fn") || is_ident(tok, "function")) {
         next();
-        std::string name = expect_ident();
-        ScriptFunction f = parse_function();
+        std::string name = STYLE_TRY(expect_ident());
+        ScriptFunction f = STYLE_TRY(parse_function());
         script.functions.insert_or_assign(std::move(name), std::move(f));
       } else if (is_ident(tok, "on")) {
         next();
-        parse_on(script);
+        STYLE_TRY(parse_on(script));
       } else {
-        throw Failure{tok.line, "expected let/fn/on at top level, got " + written_form(tok)};
+        return fail(tok.line, "expected let/fn/on at top level, got " + written_form(tok));
       }
     }
   }
@@ -279,16 +283,21 @@ class ScriptParser {
   int depth_ = 0;
   Token eof_;
 
+  // One level of nesting for its lifetime; `check_depth` reports a level past the limit.
   struct DepthGuard {
-    explicit DepthGuard(ScriptParser& p) : p(p) {
-      if (++p.depth_ > kMaxScriptDepth) {
-        throw Failure{p.current_line(), "nesting deeper than " + std::to_string(kMaxScriptDepth) +
-                                            " levels"};
-      }
-    }
+    explicit DepthGuard(ScriptParser& p) : p(p) { ++p.depth_; }
     ~DepthGuard() { --p.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
     ScriptParser& p;
   };
+
+  [[nodiscard]] Done check_depth() const {
+    if (depth_ > kMaxScriptDepth) {
+      return fail(current_line(), "nesting deeper than " + std::to_string(kMaxScriptDepth) + " levels");
+    }
+    return {};
+  }
 
   static bool is_ident(const Token& t, std::string_view text) {
     return t.kind == TokenKind::Ident && t.text == text;
@@ -302,29 +311,30 @@ class ScriptParser {
   void skip_semi() {
     if (peek().kind == TokenKind::Semi) next();
   }
-  void expect(TokenKind kind) {
+  [[nodiscard]] Done expect(TokenKind kind) {
     const Token& t = next();
     if (t.kind != kind) {
-      throw Failure{current_line(), "expected " + std::string(token_kind_name(kind)) + ", got " +
-                                        written_form(t)};
+      return fail(current_line(),
+                  "expected " + std::string(token_kind_name(kind)) + ", got " + written_form(t));
     }
+    return {};
   }
-  std::string expect_ident() {
+  [[nodiscard]] Parsed<std::string> expect_ident() {
     const Token& t = next();
     if (t.kind != TokenKind::Ident) {
-      throw Failure{current_line(), "expected identifier, got " + written_form(t)};
+      return fail(current_line(), "expected identifier, got " + written_form(t));
     }
     return t.text;
   }
 
-  void parse_on(StyleScript& script) {
-    expect(TokenKind::LParen);
+  [[nodiscard]] Done parse_on(StyleScript& script) {
+    STYLE_TRY(expect(TokenKind::LParen));
     const Token& ev = next();
     if (ev.kind != TokenKind::String && ev.kind != TokenKind::Ident) {
-      throw Failure{current_line(), "on() event must be string, got " + written_form(ev)};
+      return fail(current_line(), "on() event must be string, got " + written_form(ev));
     }
     std::string event = ev.text;
-    expect(TokenKind::Comma);
+    STYLE_TRY(expect(TokenKind::Comma));
     const Token& h = peek();
     std::string function;
     if (is_ident(h, "fn") || is_ident(h, "function")) {
@@ -333,71 +343,75 @@ class ScriptParser {
       for (char& c : function) {
         if (c == '-' || c == '.') c = '_';
       }
-      ScriptFunction f = parse_function();
+      ScriptFunction f = STYLE_TRY(parse_function());
       script.functions.insert_or_assign(function, std::move(f));
     } else if (h.kind == TokenKind::Ident) {
-      function = expect_ident();
+      function = STYLE_TRY(expect_ident());
     } else {
-      throw Failure{h.line, "on() handler must be fn name, got " + written_form(h)};
+      return fail(h.line, "on() handler must be fn name, got " + written_form(h));
     }
-    expect(TokenKind::RParen);
+    STYLE_TRY(expect(TokenKind::RParen));
     skip_semi();
     script.handlers.push_back({std::move(event), std::move(function)});
+    return {};
   }
 
-  ScriptFunction parse_function() {
+  [[nodiscard]] Parsed<ScriptFunction> parse_function() {
     ScriptFunction f;
-    expect(TokenKind::LParen);
+    STYLE_TRY(expect(TokenKind::LParen));
     if (peek().kind != TokenKind::RParen) {
       while (true) {
-        f.params.push_back(expect_ident());
+        std::string param = STYLE_TRY(expect_ident());
+        f.params.push_back(std::move(param));
         if (peek().kind != TokenKind::Comma) break;
         next();
       }
     }
-    expect(TokenKind::RParen);
-    f.body = parse_block();
+    STYLE_TRY(expect(TokenKind::RParen));
+    f.body = STYLE_TRY(parse_block());
     return f;
   }
 
-  std::vector<Stmt> parse_block() {
-    DepthGuard guard(*this);
-    expect(TokenKind::LBrace);
+  [[nodiscard]] Parsed<std::vector<Stmt>> parse_block() {
+    const DepthGuard guard(*this);
+    STYLE_TRY(check_depth());
+    STYLE_TRY(expect(TokenKind::LBrace));
     std::vector<Stmt> out;
     while (true) {
       const Token& tok = peek();
       if (tok.kind == TokenKind::RBrace || tok.kind == TokenKind::Eof) {
-        expect(TokenKind::RBrace);
+        STYLE_TRY(expect(TokenKind::RBrace));
         return out;
       }
-      out.push_back(parse_statement());
+      Stmt stmt = STYLE_TRY(parse_statement());
+      out.push_back(std::move(stmt));
     }
   }
 
-  Stmt parse_statement() {
+  [[nodiscard]] Parsed<Stmt> parse_statement() {
     const Token& tok = peek();
     Stmt s;
     if (is_ident(tok, "let")) {
       next();
       s.kind = StmtKind::Let;
-      s.name = expect_ident();
-      expect(TokenKind::Assign);
-      s.value = parse_expression();
+      s.name = STYLE_TRY(expect_ident());
+      STYLE_TRY(expect(TokenKind::Assign));
+      s.value = STYLE_TRY(parse_expression());
       skip_semi();
     } else if (is_ident(tok, "for")) {
       next();
       s.kind = StmtKind::For;
-      expect(TokenKind::LParen);
+      STYLE_TRY(expect(TokenKind::LParen));
       if (is_ident(peek(), "let")) next();
-      s.name = expect_ident();
-      expect(TokenKind::Assign);
-      s.init = parse_expression();
-      expect(TokenKind::Semi);
-      s.cond = parse_expression();
-      expect(TokenKind::Semi);
+      s.name = STYLE_TRY(expect_ident());
+      STYLE_TRY(expect(TokenKind::Assign));
+      s.init = STYLE_TRY(parse_expression());
+      STYLE_TRY(expect(TokenKind::Semi));
+      s.cond = STYLE_TRY(parse_expression());
+      STYLE_TRY(expect(TokenKind::Semi));
       auto step = std::make_unique<Stmt>();
       step->kind = StmtKind::Assign;
-      step->name = expect_ident();
+      step->name = STYLE_TRY(expect_ident());
       if (peek().kind == TokenKind::Plus) {
         next();
         if (peek().kind == TokenKind::Plus) next();
@@ -412,14 +426,14 @@ class ScriptParser {
         sum.right->number = 1.0f;
         step->value = std::move(sum);
       } else {
-        expect(TokenKind::Assign);
-        step->value = parse_expression();
+        STYLE_TRY(expect(TokenKind::Assign));
+        step->value = STYLE_TRY(parse_expression());
       }
       s.step = std::move(step);
-      expect(TokenKind::RParen);
-      s.body = parse_block();
+      STYLE_TRY(expect(TokenKind::RParen));
+      s.body = STYLE_TRY(parse_block());
     } else if (is_ident(tok, "if")) {
-      s = parse_if();
+      s = STYLE_TRY(parse_if());
     } else if (is_ident(tok, "return")) {
       next();
       s.kind = StmtKind::Return;
@@ -427,7 +441,7 @@ class ScriptParser {
       if (k == TokenKind::RBrace || k == TokenKind::Semi) {
         s.has_value = false;
       } else {
-        s.value = parse_expression();
+        s.value = STYLE_TRY(parse_expression());
       }
       skip_semi();
     } else if (tok.kind == TokenKind::Ident) {
@@ -437,37 +451,39 @@ class ScriptParser {
         next();
         s.kind = StmtKind::Assign;
         s.name = name.text;
-        s.value = parse_expression();
+        s.value = STYLE_TRY(parse_expression());
         skip_semi();
       } else {
         pos_ = at;
         s.kind = StmtKind::Expression;
-        s.value = parse_expression();
+        s.value = STYLE_TRY(parse_expression());
         skip_semi();
       }
     } else {
       s.kind = StmtKind::Expression;
-      s.value = parse_expression();
+      s.value = STYLE_TRY(parse_expression());
       skip_semi();
     }
     return s;
   }
 
-  Stmt parse_if() {
-    DepthGuard guard(*this);
+  [[nodiscard]] Parsed<Stmt> parse_if() {
+    const DepthGuard guard(*this);
+    STYLE_TRY(check_depth());
     next();  // "if"
     Stmt s;
     s.kind = StmtKind::If;
-    expect(TokenKind::LParen);
-    s.cond = parse_expression();
-    expect(TokenKind::RParen);
-    s.body = parse_block();
+    STYLE_TRY(expect(TokenKind::LParen));
+    s.cond = STYLE_TRY(parse_expression());
+    STYLE_TRY(expect(TokenKind::RParen));
+    s.body = STYLE_TRY(parse_block());
     if (is_ident(peek(), "else")) {
       next();
       if (is_ident(peek(), "if")) {
-        s.else_body.push_back(parse_if());
+        Stmt chained = STYLE_TRY(parse_if());
+        s.else_body.push_back(std::move(chained));
       } else {
-        s.else_body = parse_block();
+        s.else_body = STYLE_TRY(parse_block());
       }
     }
     return s;
@@ -482,38 +498,41 @@ class ScriptParser {
     return e;
   }
 
-  Expr parse_expression() {
-    DepthGuard guard(*this);
-    Expr left = parse_and();
+  [[nodiscard]] Parsed<Expr> parse_expression() {
+    const DepthGuard guard(*this);
+    STYLE_TRY(check_depth());
+    Expr left = STYLE_TRY(parse_and());
     while (peek().kind == TokenKind::OrOr) {
       next();
-      left = infix(InfixOp::Or, std::move(left), parse_and());
+      Expr right = STYLE_TRY(parse_and());
+      left = infix(InfixOp::Or, std::move(left), std::move(right));
     }
     return left;
   }
 
-  Expr parse_and() {
-    Expr left = parse_equality();
+  [[nodiscard]] Parsed<Expr> parse_and() {
+    Expr left = STYLE_TRY(parse_equality());
     while (peek().kind == TokenKind::AndAnd) {
       next();
-      left = infix(InfixOp::And, std::move(left), parse_equality());
+      Expr right = STYLE_TRY(parse_equality());
+      left = infix(InfixOp::And, std::move(left), std::move(right));
     }
     return left;
   }
 
-  Expr parse_equality() {
-    Expr left = parse_comparison();
+  [[nodiscard]] Parsed<Expr> parse_equality() {
+    Expr left = STYLE_TRY(parse_comparison());
     while (true) {
       const TokenKind k = peek().kind;
       if (k != TokenKind::EqEq && k != TokenKind::Ne) return left;
       next();
-      left = infix(k == TokenKind::EqEq ? InfixOp::Eq : InfixOp::Ne, std::move(left),
-                   parse_comparison());
+      Expr right = STYLE_TRY(parse_comparison());
+      left = infix(k == TokenKind::EqEq ? InfixOp::Eq : InfixOp::Ne, std::move(left), std::move(right));
     }
   }
 
-  Expr parse_comparison() {
-    Expr left = parse_additive();
+  [[nodiscard]] Parsed<Expr> parse_comparison() {
+    Expr left = STYLE_TRY(parse_additive());
     while (true) {
       InfixOp op;
       switch (peek().kind) {
@@ -524,23 +543,24 @@ class ScriptParser {
         default: return left;
       }
       next();
-      left = infix(op, std::move(left), parse_additive());
+      Expr right = STYLE_TRY(parse_additive());
+      left = infix(op, std::move(left), std::move(right));
     }
   }
 
-  Expr parse_additive() {
-    Expr left = parse_multiplicative();
+  [[nodiscard]] Parsed<Expr> parse_additive() {
+    Expr left = STYLE_TRY(parse_multiplicative());
     while (true) {
       const TokenKind k = peek().kind;
       if (k != TokenKind::Plus && k != TokenKind::Minus) return left;
       next();
-      left = infix(k == TokenKind::Plus ? InfixOp::Add : InfixOp::Sub, std::move(left),
-                   parse_multiplicative());
+      Expr right = STYLE_TRY(parse_multiplicative());
+      left = infix(k == TokenKind::Plus ? InfixOp::Add : InfixOp::Sub, std::move(left), std::move(right));
     }
   }
 
-  Expr parse_multiplicative() {
-    Expr left = parse_unary();
+  [[nodiscard]] Parsed<Expr> parse_multiplicative() {
+    Expr left = STYLE_TRY(parse_unary());
     while (true) {
       InfixOp op;
       switch (peek().kind) {
@@ -550,53 +570,57 @@ class ScriptParser {
         default: return left;
       }
       next();
-      left = infix(op, std::move(left), parse_unary());
+      Expr right = STYLE_TRY(parse_unary());
+      left = infix(op, std::move(left), std::move(right));
     }
   }
 
-  Expr parse_unary() {
+  [[nodiscard]] Parsed<Expr> parse_unary() {
     const TokenKind k = peek().kind;
     if (k == TokenKind::Minus || k == TokenKind::Bang) {
-      DepthGuard guard(*this);
+      const DepthGuard guard(*this);
+      STYLE_TRY(check_depth());
       next();
+      Expr operand = STYLE_TRY(parse_unary());
       Expr e;
       e.kind = ExprKind::Prefix;
       e.prefix_op = k == TokenKind::Minus ? PrefixOp::Neg : PrefixOp::Not;
-      e.left = std::make_unique<Expr>(parse_unary());
+      e.left = std::make_unique<Expr>(std::move(operand));
       return e;
     }
     return parse_postfix();
   }
 
-  Expr parse_postfix() {
-    Expr e = parse_primary();
+  [[nodiscard]] Parsed<Expr> parse_postfix() {
+    Expr e = STYLE_TRY(parse_primary());
     while (true) {
       const Token& tok = peek();
       if (tok.kind == TokenKind::LParen) {
-        if (e.kind != ExprKind::Ident) throw Failure{tok.line, "can only call identifiers"};
+        if (e.kind != ExprKind::Ident) return fail(tok.line, "can only call identifiers");
         next();
         Expr call;
         call.kind = ExprKind::Call;
         call.text = std::move(e.text);
         if (peek().kind != TokenKind::RParen) {
           while (true) {
-            call.items.push_back(parse_expression());
+            Expr arg = STYLE_TRY(parse_expression());
+            call.items.push_back(std::move(arg));
             if (peek().kind != TokenKind::Comma) break;
             next();
           }
         }
-        expect(TokenKind::RParen);
+        STYLE_TRY(expect(TokenKind::RParen));
         e = std::move(call);
       } else if (tok.kind == TokenKind::LBracket) {
         next();
-        Expr key = parse_expression();
-        expect(TokenKind::RBracket);
+        Expr key = STYLE_TRY(parse_expression());
+        STYLE_TRY(expect(TokenKind::RBracket));
         e = index(std::move(e), std::move(key), false);
       } else if (tok.kind == TokenKind::Dot) {
         next();
         Expr key;
         key.kind = ExprKind::Str;
-        key.text = expect_ident();
+        key.text = STYLE_TRY(expect_ident());
         e = index(std::move(e), std::move(key), true);
       } else {
         return e;
@@ -613,7 +637,7 @@ class ScriptParser {
     return e;
   }
 
-  Expr parse_primary() {
+  [[nodiscard]] Parsed<Expr> parse_primary() {
     const Token& tok = next();
     Expr e;
     switch (tok.kind) {
@@ -637,59 +661,48 @@ class ScriptParser {
         e.text = tok.text;
         return e;
       case TokenKind::LParen: {
-        Expr inner = parse_expression();
-        expect(TokenKind::RParen);
+        Expr inner = STYLE_TRY(parse_expression());
+        STYLE_TRY(expect(TokenKind::RParen));
         return inner;
       }
       case TokenKind::LBracket:
         e.kind = ExprKind::Array;
         while (peek().kind != TokenKind::RBracket) {
-          e.items.push_back(parse_expression());
+          Expr item = STYLE_TRY(parse_expression());
+          e.items.push_back(std::move(item));
           if (peek().kind != TokenKind::Comma) break;
           next();
         }
-        expect(TokenKind::RBracket);
+        STYLE_TRY(expect(TokenKind::RBracket));
         return e;
       case TokenKind::LBrace:
         e.kind = ExprKind::Object;
         while (peek().kind != TokenKind::RBrace) {
           const Token& key = next();
           if (key.kind != TokenKind::Ident && key.kind != TokenKind::String) {
-            throw Failure{current_line(), "object key expected, got " + written_form(key)};
+            return fail(current_line(), "object key expected, got " + written_form(key));
           }
           std::string name = key.text;
-          expect(TokenKind::Colon);
-          Expr value = parse_expression();
+          STYLE_TRY(expect(TokenKind::Colon));
+          Expr value = STYLE_TRY(parse_expression());
           e.entries.emplace_back(std::move(name), std::move(value));
           if (peek().kind != TokenKind::Comma) break;
           next();
         }
-        expect(TokenKind::RBrace);
+        STYLE_TRY(expect(TokenKind::RBrace));
         return e;
       default:
-        throw Failure{current_line(), "unexpected token in expression: " + written_form(tok)};
+        return fail(current_line(), "unexpected token in expression: " + written_form(tok));
     }
   }
 };
 
 }  // namespace
 
-Expected<std::vector<Token>, ScriptError> tokenize_script(std::string_view text) {
-  try {
-    return lex(text);
-  } catch (Failure& f) {
-    return Unexpected(to_error(std::move(f)));
-  }
-}
-
-Expected<StyleScript, ScriptError> parse_script(std::string_view text) {
-  try {
-    const std::vector<Token> tokens = lex(text);
-    ScriptParser parser(tokens);
-    return parser.parse_top_level();
-  } catch (Failure& f) {
-    return Unexpected(to_error(std::move(f)));
-  }
+std::expected<StyleScript, ScriptError> parse_script(std::string_view text) {
+  const std::vector<Token> tokens = STYLE_TRY(tokenize_script(text));
+  ScriptParser parser(tokens);
+  return parser.parse_top_level();
 }
 
 }  // namespace tamsel::style

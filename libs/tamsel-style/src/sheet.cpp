@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "text.hpp"
+#include "try.hpp"
 
 namespace tamsel::style {
 
@@ -19,6 +20,12 @@ std::string StyleError::debug() const {
   return "AtLine { line: " + std::to_string(line) + ", msg: " + detail::quoted_form(msg) + " }";
 }
 
+Rule::Rule(std::vector<std::string> selectors, DeclarationMap declarations)
+    : declarations(std::move(declarations)), selectors_(std::move(selectors)) {
+  plans_.reserve(selectors_.size());
+  for (const std::string& sel : selectors_) plans_.push_back(plan_selector(sel));
+}
+
 void merge_script(StyleScript& target, StyleScript parsed) {
   for (auto it = parsed.globals.begin(); it != parsed.globals.end(); ++it) {
     target.globals.insert_or_assign(it->first, std::move(it.value()));
@@ -31,17 +38,16 @@ void merge_script(StyleScript& target, StyleScript parsed) {
 
 namespace {
 
-struct Failure {
-  std::uint64_t line;
-  std::string msg;
-};
+template <class T>
+using Parsed = std::expected<T, StyleError>;
+using Done = std::expected<void, StyleError>;
 
-StyleError at_line(Failure f) {
+[[nodiscard]] std::unexpected<StyleError> fail(std::uint64_t line, std::string msg) {
   StyleError e;
   e.kind = StyleError::Kind::AtLine;
-  e.line = f.line;
-  e.msg = std::move(f.msg);
-  return e;
+  e.line = line;
+  e.msg = std::move(msg);
+  return std::unexpected(std::move(e));
 }
 
 bool sheet_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
@@ -90,8 +96,8 @@ std::string strip_comments(std::string_view s) {
 class Lines {
  public:
   explicit Lines(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n') feeds_.push_back(i);
+    for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
+      feeds_.push_back(i);
     }
   }
   std::uint64_t at(std::size_t offset) const {
@@ -201,48 +207,49 @@ std::optional<float> keyframe_offset(std::string_view t) {
   return std::clamp(*n, 0.0f, 1.0f);
 }
 
-DeclarationMap declarations_or_throw(std::string_view body, std::uint64_t first_line) {
-  DeclarationMap map;
+// Fills `map` in place: a declaration map is costly to move.
+[[nodiscard]] Done read_declarations(DeclarationMap& map, std::string_view body,
+                                     std::uint64_t first_line) {
   std::size_t piece_start = 0;
   std::uint64_t line = first_line;  // line of body[counted]
   std::size_t counted = 0;
-  const auto handle = [&](std::size_t begin, std::size_t end) {
+  const auto handle = [&](std::size_t begin, std::size_t end) -> Done {
     const std::string_view piece = trim(body.substr(begin, end - begin));
-    if (piece.empty()) return;
+    if (piece.empty()) return {};
     const std::size_t at = offset_in(body, piece);
     for (; counted < at; ++counted) {
       if (body[counted] == '\n') ++line;
     }
     const std::size_t colon = piece.find(':');
     if (colon == std::string_view::npos) {
-      throw Failure{line, "expected `property: value` in `" + std::string(piece) + "`"};
+      return fail(line, "expected `property: value` in `" + std::string(piece) + "`");
     }
     const std::string_view raw_name = trim(piece.substr(0, colon));
-    if (raw_name.empty()) throw Failure{line, "empty property name"};
+    if (raw_name.empty()) return fail(line, "empty property name");
     std::string name = raw_name.starts_with("--") ? std::string(raw_name) : detail::ascii_lower(raw_name);
     bool too_deep = false;
     Value value = parse_value(piece.substr(colon + 1), too_deep);
     if (too_deep) {
-      throw Failure{line, "var() fallbacks nested deeper than " + std::to_string(kMaxValueDepth) +
-                              " levels"};
+      return fail(line, "var() fallbacks nested deeper than " + std::to_string(kMaxValueDepth) +
+                            " levels");
     }
     map.insert_or_assign(std::move(name), std::move(value));
+    return {};
   };
   for (;;) {
     const std::size_t end = detail::find_top_level(body, ';', piece_start);
     if (end == std::string_view::npos) break;
-    handle(piece_start, end);
+    STYLE_TRY(handle(piece_start, end));
     piece_start = end + 1;
   }
-  handle(piece_start, body.size());
-  return map;
+  return handle(piece_start, body.size());
 }
 
 class SheetParser {
  public:
   explicit SheetParser(std::string_view text) : text_(strip_comments(text)), lines_(text_) {}
 
-  StyleSheet parse() {
+  [[nodiscard]] Parsed<StyleSheet> parse() {
     const std::string_view t = text_;
     std::size_t i = 0;
     while (true) {
@@ -250,16 +257,16 @@ class SheetParser {
       if (i >= t.size()) return std::move(sheet_);
       const std::uint64_t line = lines_.at(i);
       if (t.substr(i).starts_with("@import")) {
-        i = import_statement(i, line);
+        i = STYLE_TRY(import_statement(i, line));
         continue;
       }
       const std::size_t brace = t.find('{', i);
-      if (brace == std::string_view::npos) throw Failure{line, "expected `{{` after selectors"};
+      if (brace == std::string_view::npos) return fail(line, "expected `{{` after selectors");
       const std::size_t close = block_end(t, brace + 1);
-      if (close == std::string_view::npos) throw Failure{line, "unclosed rule block"};
+      if (close == std::string_view::npos) return fail(line, "unclosed rule block");
       const std::string_view prelude = trim(t.substr(i, brace - i));
       const std::string_view body = trim(t.substr(brace + 1, close - brace - 1));
-      block(prelude, body, line);
+      STYLE_TRY(block(prelude, body, line));
       i = close + 1;
     }
   }
@@ -273,10 +280,10 @@ class SheetParser {
     return lines_.at(offset_in(text_, inner));
   }
 
-  std::size_t import_statement(std::size_t start, std::uint64_t line) {
+  [[nodiscard]] Parsed<std::size_t> import_statement(std::size_t start, std::uint64_t line) {
     const std::string_view t = text_;
     const std::size_t semi = t.find(';', start);
-    if (semi == std::string_view::npos) throw Failure{line, "@import needs trailing `;`"};
+    if (semi == std::string_view::npos) return fail(line, "@import needs trailing `;`");
     const std::string_view stmt = trim(t.substr(start, semi - start));
     const std::string_view arg = trim(stmt.substr(7));
     std::string_view path;
@@ -286,49 +293,50 @@ class SheetParser {
     } else if (arg.size() > 4 && arg.starts_with("url(") && arg.back() == ')') {
       path = detail::strip_quotes(trim(arg.substr(4, arg.size() - 5)));
     } else {
-      throw Failure{line, "bad @import `" + std::string(stmt) + "`"};
+      return fail(line, "bad @import `" + std::string(stmt) + "`");
     }
     sheet_.imports.emplace_back(path);
     return semi + 1;
   }
 
-  void block(std::string_view prelude, std::string_view body, std::uint64_t line) {
+  [[nodiscard]] Done block(std::string_view prelude, std::string_view body, std::uint64_t line) {
     if (prelude == "@script" || prelude.starts_with("@script ")) {
       auto script = parse_script(body);
       if (!script) {
         StyleError e;
         e.kind = StyleError::Kind::Script;
-        e.script = std::move(script.error());
-        throw e;
+        e.script = std::move(script).error();
+        return std::unexpected(std::move(e));
       }
       merge_script(sheet_.script, std::move(*script));
     } else if (prelude.starts_with("@svg")) {
       const std::string_view name = trim(prelude.substr(4));
-      if (name.empty()) throw Failure{line, "@svg needs a name"};
+      if (name.empty()) return fail(line, "@svg needs a name");
       SvgDef def = parse_svg(std::string(name), body);
       sheet_.svgs.insert_or_assign(def.name, std::move(def));
     } else if (prelude.starts_with("@keyframes")) {
       const std::string_view name = trim(prelude.substr(10));
-      if (name.empty()) throw Failure{line, "@keyframes needs a name"};
-      keyframes(std::string(name), body);
+      if (name.empty()) return fail(line, "@keyframes needs a name");
+      STYLE_TRY(keyframes(std::string(name), body));
     } else {
-      Rule rule;
+      std::vector<std::string> selectors;
       std::size_t start = 0;
       while (start <= prelude.size()) {
         std::size_t comma = prelude.find(',', start);
         if (comma == std::string_view::npos) comma = prelude.size();
         const std::string_view sel = trim(prelude.substr(start, comma - start));
-        if (!sel.empty()) rule.selectors.emplace_back(sel);
+        if (!sel.empty()) selectors.emplace_back(sel);
         start = comma + 1;
       }
-      if (rule.selectors.empty()) throw Failure{line, "empty selector"};
-      rule.declarations = declarations_or_throw(body, line_of(body));
-      for (const std::string& sel : rule.selectors) rule.plans.push_back(plan_selector(sel));
-      sheet_.rules.push_back(std::move(rule));
+      if (selectors.empty()) return fail(line, "empty selector");
+      DeclarationMap declarations;
+      STYLE_TRY(read_declarations(declarations, body, line_of(body)));
+      sheet_.rules.emplace_back(std::move(selectors), std::move(declarations));
     }
+    return {};
   }
 
-  void keyframes(std::string name, std::string_view body) {
+  [[nodiscard]] Done keyframes(std::string name, std::string_view body) {
     Keyframes kf;
     kf.name = name;
     std::size_t p = 0;
@@ -339,42 +347,37 @@ class SheetParser {
       const std::size_t brace = body.find('{', p);
       if (brace == std::string_view::npos) break;
       const std::size_t close = block_end(body, brace + 1);
-      if (close == std::string_view::npos) throw Failure{stop_line, "unclosed rule block"};
+      if (close == std::string_view::npos) return fail(stop_line, "unclosed rule block");
       const std::string_view offset_text = trim(body.substr(p, brace - p));
       const auto offset = keyframe_offset(offset_text);
       if (!offset) {
-        throw Failure{stop_line, "bad keyframe offset `" + std::string(offset_text) + "`"};
+        return fail(stop_line, "bad keyframe offset `" + std::string(offset_text) + "`");
       }
       const std::string_view stop_body = trim(body.substr(brace + 1, close - brace - 1));
-      kf.stops.push_back({*offset, declarations_or_throw(stop_body, line_of(stop_body))});
+      DeclarationMap declarations;
+      STYLE_TRY(read_declarations(declarations, stop_body, line_of(stop_body)));
+      kf.stops.push_back({*offset, std::move(declarations)});
       p = close + 1;
     }
     std::stable_sort(kf.stops.begin(), kf.stops.end(),
                      [](const KeyframeStop& a, const KeyframeStop& b) { return a.offset < b.offset; });
     sheet_.keyframes.insert_or_assign(std::move(name), std::move(kf));
+    return {};
   }
 };
 
 }  // namespace
 
-Expected<DeclarationMap, StyleError> parse_declarations(std::string_view body,
-                                                        std::uint64_t first_line) {
-  try {
-    return declarations_or_throw(body, first_line);
-  } catch (Failure& f) {
-    return Unexpected(at_line(std::move(f)));
-  }
+std::expected<DeclarationMap, StyleError> parse_declarations(std::string_view body,
+                                                             std::uint64_t first_line) {
+  DeclarationMap map;
+  STYLE_TRY(read_declarations(map, body, first_line));
+  return map;
 }
 
-Expected<StyleSheet, StyleError> parse_stylesheet(std::string_view text) {
-  try {
-    SheetParser parser(text);
-    return parser.parse();
-  } catch (Failure& f) {
-    return Unexpected(at_line(std::move(f)));
-  } catch (StyleError& e) {
-    return Unexpected(std::move(e));
-  }
+std::expected<StyleSheet, StyleError> parse_stylesheet(std::string_view text) {
+  SheetParser parser(text);
+  return parser.parse();
 }
 
 }  // namespace tamsel::style

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace tamsel::style {
 namespace {
 
@@ -185,12 +188,32 @@ TEST(ResolveStyle, InvalidSelectorsSkipOnlyThemselves) {
   EXPECT_EQ(show(resolve_style(s, element({"b"}))), "x=Number(1.0) ");
 }
 
-TEST(ResolveStyle, HandBuiltRulesWithoutPlans) {
+// A parsed selector cannot be edited in place, so the cascade never matches by a plan worked
+// out for other text; a selector changes only with a new rule, which works it out again.
+static_assert(!std::is_assignable_v<decltype(std::declval<Rule&>().selectors()[0]), std::string>);
+static_assert(!std::is_assignable_v<decltype(std::declval<Rule&>().selectors()),
+                                    std::vector<std::string>>);
+
+TEST(ResolveStyle, HandBuiltAndReplacedRulesMatchTheirOwnSelectors) {
   StyleSheet s = sheet(".a { x: 1 }\n#i { x: 2 }");
-  for (Rule& r : s.rules) r.plans.clear();
   ElementQuery q = element({"a"});
   q.id = "i";
   EXPECT_EQ(show(resolve_style(s, q)), "x=Number(2.0) ");
+
+  s.rules[1] = Rule({".b", "#j"}, s.rules[1].declarations);
+  EXPECT_EQ(show(resolve_style(s, q)), "x=Number(1.0) ");
+  q.classes.push_back("b");
+  EXPECT_EQ(show(resolve_style(s, q)), "x=Number(2.0) ");
+
+  DeclarationMap root;
+  root.insert({"--c", Value::px(3)});
+  root.insert({"y", Value::px(4)});
+  s.rules.push_back(Rule({":root"}, root));
+  DeclarationMap uses;
+  uses.insert({"z", Value::var("--c")});
+  s.rules.push_back(Rule({"button.b"}, uses));
+  q.tag = "button";
+  EXPECT_EQ(show(resolve_style(s, q)), "--c=Px(3.0) x=Number(2.0) z=Px(3.0) ");
 }
 
 }  // namespace

@@ -54,12 +54,12 @@ TEST(ParseStylesheet, SelectorListsAndDeclarations) {
       ".y { width: calc(1px;2px); content: 'a;b'; margin: a:b:c;; }\n"
       "@media screen { }");
   ASSERT_EQ(s.rules.size(), 4u);
-  EXPECT_EQ(s.rules[0].selectors, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(s.rules[0].selectors(), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(s.rules[0].declarations.empty());
   EXPECT_EQ(decls(s.rules[1].declarations), "color=Keyword(\"blue\") --Accent=Color(255, 255, 255, 1.0) ");
   EXPECT_EQ(decls(s.rules[2].declarations),
             "width=Keyword(\"calc(1px;2px)\") content=Str(\"a;b\") margin=Keyword(\"a:b:c\") ");
-  EXPECT_EQ(s.rules[3].selectors, (std::vector<std::string>{"@media screen"}));
+  EXPECT_EQ(s.rules[3].selectors(), (std::vector<std::string>{"@media screen"}));
 }
 
 struct ErrorCase {

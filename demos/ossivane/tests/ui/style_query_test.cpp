@@ -35,8 +35,8 @@ TEST(MenuSheet, ShapeOfTheText) {
   ASSERT_EQ(s.rules.size(), 54u);
   std::size_t selectors = 0;
   for (const style::Rule& r : s.rules) {
-    selectors += r.selectors.size();
-    for (const std::string& sel : r.selectors) {
+    selectors += r.selectors().size();
+    for (const std::string& sel : r.selectors()) {
       // Classes, ids and states only: no selector names a tag.
       const auto compounds = style::parse_selector(sel);
       if (sel == ":root") continue;
@@ -45,7 +45,7 @@ TEST(MenuSheet, ShapeOfTheText) {
     }
   }
   EXPECT_EQ(selectors, 67u);
-  EXPECT_EQ(s.rules[0].selectors, std::vector<std::string>{":root"});
+  EXPECT_EQ(s.rules[0].selectors(), std::vector<std::string>{":root"});
   EXPECT_EQ(s.rules[0].declarations.size(), 14u);
   EXPECT_TRUE(s.imports.empty() && s.keyframes.empty() && s.svgs.empty() && s.script.empty());
 }
@@ -55,7 +55,7 @@ std::map<std::string, std::set<std::string>> references() {
   std::map<std::string, std::set<std::string>> out;
   for (const style::Rule& r : menu().rules) {
     for (const auto& [name, value] : r.declarations) {
-      if (value.kind == style::ValueKind::Var) out[value.text].insert(r.selectors[0] + " " + name);
+      if (value.kind == style::ValueKind::Var) out[value.text].insert(r.selectors()[0] + " " + name);
     }
   }
   return out;

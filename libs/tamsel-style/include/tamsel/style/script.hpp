@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,8 +12,6 @@
 #include <vector>
 
 #include <tsl/ordered_map.h>
-
-#include "tamsel/style/expected.hpp"
 
 namespace tamsel::style {
 
@@ -117,7 +116,7 @@ struct ScriptError {
 // parse with an error instead of exhausting the stack.
 inline constexpr int kMaxScriptDepth = 256;
 
-Expected<std::vector<Token>, ScriptError> tokenize_script(std::string_view text);
-Expected<StyleScript, ScriptError> parse_script(std::string_view text);
+[[nodiscard]] std::expected<std::vector<Token>, ScriptError> tokenize_script(std::string_view text);
+[[nodiscard]] std::expected<StyleScript, ScriptError> parse_script(std::string_view text);
 
 }  // namespace tamsel::style

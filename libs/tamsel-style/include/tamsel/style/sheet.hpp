@@ -2,13 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <tsl/ordered_map.h>
 
-#include "tamsel/style/expected.hpp"
 #include "tamsel/style/script.hpp"
 #include "tamsel/style/selector.hpp"
 #include "tamsel/style/value.hpp"
@@ -18,12 +18,26 @@ namespace tamsel::style {
 // Property name to value; a repeated name keeps its first position and takes the last value.
 using DeclarationMap = tsl::ordered_map<std::string, Value>;
 
-struct Rule {
-  std::vector<std::string> selectors;  // trimmed, non-empty, in written order
-  DeclarationMap declarations;
-  // One plan per selector, made by the parser. A rule built by other means may leave it
-  // empty; the cascade then works the selectors out itself.
-  std::vector<SelectorPlan> plans;
+namespace detail {
+struct RuleAccess;  // the cascade's view of the plans
+}  // namespace detail
+
+// One rule. Its selectors are worked out once, when the rule is made, and can only be read
+// afterwards, so the cascade never matches by a plan that no longer fits its selector.
+class Rule {
+ public:
+  Rule(std::vector<std::string> selectors, DeclarationMap declarations);
+
+  // As written, in written order (the parser gives them trimmed and non-empty).
+  const std::vector<std::string>& selectors() const { return selectors_; }
+
+  DeclarationMap declarations;  // nothing is worked out from these in advance
+
+ private:
+  friend struct detail::RuleAccess;
+
+  std::vector<std::string> selectors_;
+  std::vector<SelectorPlan> plans_;  // one per selector
 };
 
 struct KeyframeStop {
@@ -69,9 +83,9 @@ struct StyleError {
   std::string debug() const;
 };
 
-Expected<StyleSheet, StyleError> parse_stylesheet(std::string_view text);
-Expected<DeclarationMap, StyleError> parse_declarations(std::string_view body,
-                                                        std::uint64_t first_line);
+[[nodiscard]] std::expected<StyleSheet, StyleError> parse_stylesheet(std::string_view text);
+[[nodiscard]] std::expected<DeclarationMap, StyleError> parse_declarations(
+    std::string_view body, std::uint64_t first_line);
 void merge_script(StyleScript& target, StyleScript parsed);
 
 }  // namespace tamsel::style
