@@ -1,0 +1,7 @@
+#include "platform/client_area_animation.hpp"
+
+namespace ossivane::platform {
+
+std::optional<bool> client_area_animations() { return std::nullopt; }
+
+}  // namespace ossivane::platform
