@@ -388,8 +388,10 @@ TEST(RollbackStep, OnlyOnThePlayAndEndScreens) {
     EXPECT_EQ(observe(app), before) << static_cast<int>(s);
   }
   app.screen = Screen::Play;
+  ASSERT_FALSE(app.text_revealed);  // the hall's text was still being revealed
   rollback_step(app);
   EXPECT_EQ(node_of(app), "start");
+  EXPECT_TRUE(app.text_revealed);
 }
 
 TEST(RollbackStep, SnapshotThatNoLongerFitsIsDiscarded) {
