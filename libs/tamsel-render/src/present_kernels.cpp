@@ -399,9 +399,19 @@ TAMSEL_AVX2 void gather_avx2(const std::uint32_t* src, std::size_t width,
 
 }  // namespace
 
+namespace {
+
+// The AVX2 column loops gather with signed 32-bit indices: wider rows take the SSE2 loop,
+// which reads column by column.
+Level column_level(Level level, const ColumnTables& t) {
+  return level == Level::avx2 && !gather_indices_fit(t.source_width) ? Level::sse2 : level;
+}
+
+}  // namespace
+
 void lerp_columns(Level level, const std::uint32_t* src, const ColumnTables& t,
                   std::uint32_t* out) {
-  switch (level) {
+  switch (column_level(level, t)) {
 #ifdef TAMSEL_X86
     case Level::avx2: lerp_columns_avx2(src, t, out); return;
     case Level::sse2: lerp_columns_sse2(src, t, 0, out); return;
@@ -413,6 +423,7 @@ void lerp_columns(Level level, const std::uint32_t* src, const ColumnTables& t,
 void filter_and_blend(Level level, const std::uint32_t* src, const ColumnTables& t,
                       const std::uint32_t* top, std::uint32_t wy, std::uint32_t* filtered,
                       bool keep, std::uint32_t* out) {
+  level = column_level(level, t);
 #ifdef TAMSEL_X86
   if (level == Level::avx2) {
     filter_and_blend_avx2(src, t, top, wy, filtered, keep, out);
@@ -431,6 +442,7 @@ void filter_two_and_blend(Level level, const std::uint32_t* src0, const std::uin
                           const ColumnTables& t, std::uint32_t wy, std::uint32_t* top,
                           bool keep_top, std::uint32_t* bottom, bool keep_bottom,
                           std::uint32_t* out) {
+  level = column_level(level, t);
 #ifdef TAMSEL_X86
   if (level == Level::avx2 && wy < 256) {
     filter_two_and_blend_avx2(src0, src1, t, wy, top, keep_top, bottom, keep_bottom, out);
@@ -453,6 +465,10 @@ void lerp_rows(Level level, const std::uint32_t* top, const std::uint32_t* botto
   }
 }
 
+bool gather_indices_fit(std::size_t source_width) {
+  return source_width <= std::size_t{1} << 31;  // the last column is at most INT32_MAX
+}
+
 void store_fence() {
 #ifdef TAMSEL_X86
   _mm_sfence();
@@ -461,7 +477,7 @@ void store_fence() {
 
 void gather(Level level, const std::uint32_t* src, std::size_t source_width,
             const std::uint32_t* index, std::uint32_t* out, std::size_t n) {
-  (void)source_width;
+  if (level == Level::avx2 && !gather_indices_fit(source_width)) level = Level::scalar;
   switch (level) {
 #ifdef TAMSEL_X86
     case Level::avx2: gather_avx2(src, source_width, index, out, n); return;
@@ -476,6 +492,7 @@ namespace tamsel::render::detail {
 
 void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
                          const std::uint16_t* weight, std::size_t n, std::size_t source_width) {
+  this->source_width = source_width;
   i0.assign(col0, col0 + n);
   i1.assign(col1, col1 + n);
   w4.resize(n * 4);

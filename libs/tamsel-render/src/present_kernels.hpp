@@ -46,6 +46,10 @@ void filter_two_and_blend(Level level, const std::uint32_t* src0, const std::uin
 // Orders the streaming stores of lerp_rows before anything that follows.
 void store_fence();
 
+// Whether every column index of a row this wide fits the signed 32-bit indices of the
+// vector gathers; wider rows are read column by column.
+bool gather_indices_fit(std::size_t source_width);
+
 // out[j] = src[index[j]], every index below source_width.
 void gather(Level level, const std::uint32_t* src, std::size_t source_width,
             const std::uint32_t* index, std::uint32_t* out, std::size_t n);

@@ -1,7 +1,9 @@
 #include "tamsel/render/present.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -304,6 +306,60 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
       }
     }
   }
+}
+
+TEST(PresentKernels, GathersOnlyTakeColumnsThatFitTheirSignedIndices) {
+  struct Case {
+    std::size_t width;
+    bool fits;
+  };
+  const Case cases[] = {
+      {1, true},           {1920, true},          {0x7FFFFFFFu, true}, {0x80000000u, true},
+      {0x80000001u, false}, {0xFFFFFFFFu, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kernels::gather_indices_fit(c.width), c.fits) << c.width;
+}
+
+// A one-row frame wider than the signed 32-bit column indices reach. The mapping is reserved,
+// not committed: only the pages the sample tables touch get memory.
+TEST(PresentFrame, FrameWiderThanSignedIndicesMatchesReference) {
+  constexpr std::uint32_t kWidth = 0xC0000000u;  // a third of the columns past 2^31
+  const std::size_t bytes = std::size_t{kWidth} * sizeof(std::uint32_t);
+  void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (map == MAP_FAILED) GTEST_SKIP() << "cannot reserve " << bytes << " bytes";
+  const std::span<std::uint32_t> src(static_cast<std::uint32_t*>(map), kWidth);
+  for (std::uint32_t ww : {67u, 300u}) {
+    // Random pixels wherever a column reads, and at the row's end.
+    std::mt19937 rng(ww);
+    for (const PresentSample& s : build_samples(ww, kWidth)) {
+      src[s.i0] = static_cast<std::uint32_t>(rng());
+      src[s.i1] = static_cast<std::uint32_t>(rng());
+    }
+    for (std::uint32_t x = kWidth - 20; x < kWidth; ++x) src[x] = static_cast<std::uint32_t>(rng());
+    for (bool smooth : {true, false}) {
+      std::vector<std::uint32_t> win(ww, kStale);
+      PresentCache cache;
+      const PresentRect r = present_frame(cache, src, kWidth, 1, win, ww, 1, kFill, smooth);
+      ASSERT_EQ(r, (PresentRect{1, 0, 0, ww, 1, ww, 1, kWidth, 1}));
+      std::vector<std::uint32_t> want(ww);
+      const auto cols = build_samples(ww, kWidth);
+      for (std::uint32_t j = 0; j < ww; ++j) {
+        const auto [c0, c1, wx] = cols[j];
+        if (!smooth) {
+          want[j] = src[wx < 128 ? c0 : c1];
+          continue;
+        }
+        want[j] = 0xFF000000u;
+        for (int sh8 = 0; sh8 < 24; sh8 += 8) {
+          const std::uint32_t a = (src[c0] >> sh8) & 0xFF, b = (src[c1] >> sh8) & 0xFF;
+          want[j] |= ((b * wx + a * (256 - wx) + 128) >> 8) << sh8;
+        }
+      }
+      EXPECT_EQ(win, want) << ww << (smooth ? " smooth" : " nearest");
+    }
+  }
+  munmap(map, bytes);
 }
 
 }  // namespace

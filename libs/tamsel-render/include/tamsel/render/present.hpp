@@ -51,6 +51,7 @@ struct ColumnTables {
   std::vector<std::uint32_t> block_base;
   std::vector<std::uint32_t> rel;
   std::size_t window_blocks = 0;  // how many blocks from the first all have their windows
+  std::size_t source_width = 0;
 
   void build(const std::uint32_t* col0, const std::uint32_t* col1, const std::uint16_t* weight,
              std::size_t n, std::size_t source_width);
