@@ -52,8 +52,9 @@ bool tables_match(const PresentCache& cache, const PresentRect& rect) {
          cache.rect == rect && cache.column_samples.size() == rect.width &&
          cache.row_samples.size() == rect.height && work.columns.size() == rect.width &&
          work.columns.i1.size() == rect.width && work.columns.w4.size() == std::size_t{rect.width} * 4 &&
-         work.columns.w128.size() == rect.width && work.columns.rel.size() == rect.width &&
-         work.columns.block_base.size() == rect.width / 8 * 2 &&
+         work.columns.w128.size() == rect.width &&
+         work.columns.pair_blocks.size() == rect.width / 8 &&
+         work.columns.kind.size() == rect.width / 8 &&
          work.nearest_col.size() == rect.width && work.filtered[0].size() == rect.width &&
          work.filtered[1].size() == rect.width;
 }
@@ -88,14 +89,16 @@ void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t
     }
     return -1;
   };
+  // Whether output row k reads a source row.
+  auto needed_at = [&](std::size_t k, std::uint32_t row) {
+    if (k >= r.height) return false;
+    const PresentSample& s = cache.row_samples[k];
+    return s.i0 == row || s.i1 == row;
+  };
   for (std::size_t i = 0; i < r.height; ++i) {
     const PresentSample& s = cache.row_samples[i];
     // Whether the next output row reads a source row again.
-    auto needed_next = [&](std::uint32_t row) {
-      if (i + 1 >= r.height) return false;
-      const PresentSample& next = cache.row_samples[i + 1];
-      return next.i0 == row || next.i1 == row;
-    };
+    auto needed_next = [&](std::uint32_t row) { return needed_at(i + 1, row); };
     std::uint32_t* out = win + (std::size_t{r.y} + i) * r.window_width + r.x;
     const std::uint32_t* src_row0 = src + std::size_t{s.i0} * r.frame_width;
     const std::uint32_t* src_row1 = src + std::size_t{s.i1} * r.frame_width;
@@ -114,6 +117,24 @@ void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t
       continue;
     }
     const int bottom = slot_of(s.i1);
+    if (top < 0 && bottom < 0 && i + 1 < r.height) {
+      // The next output row blends this one's bottom row over a new one (a downscale by up to
+      // 2 always does): three source rows into two output rows in one pass, when the row
+      // after those needs at most the new one.
+      const PresentSample& next = cache.row_samples[i + 1];
+      if (next.i0 == s.i1 && next.i1 > next.i0 && next.weight != 0 &&
+          !needed_at(i + 2, s.i0) && !needed_at(i + 2, s.i1)) {
+        const bool keep = needed_at(i + 2, next.i1);
+        kernels::filter_three_and_blend_two(
+            level, src_row0, src_row1, src + std::size_t{next.i1} * r.frame_width, work.columns,
+            s.weight, next.weight, work.filtered[0].data(), work.filtered[1].data(), keep, out,
+            out + r.window_width);
+        tag[0] = -1;
+        tag[1] = keep ? std::int64_t{next.i1} : -1;
+        ++i;
+        continue;
+      }
+    }
     if (top < 0 && bottom < 0) {
       // Neither row is filtered yet: both in one pass with the blend.
       const bool keep_top = needed_next(s.i0), keep_bottom = needed_next(s.i1);

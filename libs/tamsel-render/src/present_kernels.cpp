@@ -95,11 +95,19 @@ void lerp_rows_sse2(const std::uint32_t* top, const std::uint32_t* bottom, std::
 
 #define TAMSEL_AVX2 __attribute__((target("avx2")))
 
+using PairBlock = ColumnTables::PairBlock;
+
 // a + ((b - a) * w + 128) >> 8 in 16-bit lanes, for lanes a, b in 0..255, w in 0..255 and
 // w128 = w * 128: the rounding multiply-high gives floor(((b - a) * w * 128 + 2^14) / 2^15),
-// which is that exactly. (A weight of 256 takes b whole and is handled before.)
+// which is that exactly. A weight of 256 is w128 = 32767: for |b - a| <= 255 the multiply-high
+// then gives b - a itself.
 TAMSEL_AVX2 inline __m256i lerp16r_avx2(__m256i a, __m256i b, __m256i w128) {
   return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w128));
+}
+
+// The multiply-high factor of a row weight in 0..256.
+TAMSEL_AVX2 inline __m256i row_weight(std::uint32_t wy) {
+  return _mm256_set1_epi16(static_cast<short>(wy >= 256 ? 32767 : wy * 128));
 }
 
 // Picks 8 pixels out of the 16 in lo, hi by relative index.
@@ -108,7 +116,7 @@ TAMSEL_AVX2 inline __m256i pick(__m256i lo, __m256i hi, __m256i rel, __m256i upp
                             _mm256_permutevar8x32_epi32(hi, rel), upper);
 }
 
-TAMSEL_AVX2 inline __m256i load8(const std::uint32_t* p) {
+TAMSEL_AVX2 inline __m256i load8(const void* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
@@ -125,72 +133,129 @@ TAMSEL_AVX2 inline void store8(std::uint32_t* p, __m256i v) {
   }
 }
 
-// Raw views of the column tables, taken once per row so the loops keep them in registers
-// (the stores to the output could otherwise alias the vectors' own pointers).
-struct Columns {
-  const std::uint32_t* base;
-  const std::uint32_t* rel;
-  const std::uint32_t* w128;
-  const std::uint32_t* i0;
-  const std::uint32_t* i1;
-
-  explicit Columns(const ColumnTables& t)
-      : base(t.block_base.data()), rel(t.rel.data()), w128(t.w128.data()), i0(t.i0.data()),
-        i1(t.i1.data()) {}
-};
-
-// The horizontally filtered pixels of output columns j..j+7 (block j / 8), as 16-bit lanes:
-// blue and red from the even bytes, green and alpha from the odd ones. `windowed` says the
-// block reads from its two 9-pixel windows, else it gathers.
-TAMSEL_AVX2 inline void filter_block(const std::uint32_t* src, const Columns& c, std::size_t j,
-                                     bool windowed, __m256i& br, __m256i& ga) {
-  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
-  __m256i p0, p1;
-  if (windowed) {
-    // Columns 0..3 pick from the 8 pixels at base_a, columns 4..7 from those at base_b;
-    // p1 is the pixel right of p0: the same picks from the windows moved by one.
-    const std::uint32_t* a = src + c.base[j / 4];
-    const std::uint32_t* b = src + c.base[j / 4 + 1];
-    const __m256i rel = load8(c.rel + j);
-    p0 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(load8(a), rel),
-                            _mm256_permutevar8x32_epi32(load8(b), rel), 0xF0);
-    p1 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(load8(a + 1), rel),
-                            _mm256_permutevar8x32_epi32(load8(b + 1), rel), 0xF0);
-  } else {
-    const int* gather_base = reinterpret_cast<const int*>(src);
-    p0 = _mm256_i32gather_epi32(gather_base, load8(c.i0 + j), 4);
-    p1 = _mm256_i32gather_epi32(gather_base, load8(c.i1 + j), 4);
-  }
-  const __m256i w = load8(c.w128 + j);
-  br = lerp16r_avx2(_mm256_and_si256(p0, even), _mm256_and_si256(p1, even), w);
-  ga = lerp16r_avx2(_mm256_srli_epi16(p0, 8), _mm256_srli_epi16(p1, 8), w);
+// The store mode of a row of n output pixels at out: streaming only for rows long enough
+// to be worth it, as wide as the address allows.
+inline int stream_mode(const std::uint32_t* out, std::size_t n) {
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
+  return n < 64 ? 0 : address % 32 == 0 ? 2 : address % 16 == 0 ? 1 : 0;
 }
 
-// Whether block j / 8 can use its windows: always within the leading run that the tables
-// counted, else as marked.
-inline bool windowed(const Columns& c, std::size_t j) { return c.base[j / 4] != kNoWindow; }
+// The horizontally filtered channels of one block of 8 output columns, as 16-bit lanes in
+// the block's vector order: x holds columns j, j + 1 (low half) and j + 4, j + 5 (high half),
+// y holds j + 2, j + 3, j + 6, j + 7. pack() puts them back into 8 pixels in order.
+struct Filtered {
+  __m256i x, y;
+};
 
-// Blocks [j, end) of a row: all windowed in the leading run, else checked one by one.
-template <bool AllWindowed>
-TAMSEL_AVX2 inline void lerp_columns_run(const std::uint32_t* src, const ColumnTables& t,
-                                         std::size_t j, std::size_t end, std::uint32_t* out) {
-  const Columns c(t);
-#pragma GCC unroll 2
-  for (; j < end; j += 8) {
-    __m256i br, ga;
-    filter_block(src, c, j, AllWindowed || windowed(c, j), br, ga);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
-                        _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
+TAMSEL_AVX2 inline __m256i pack(Filtered f) { return _mm256_packus_epi16(f.x, f.y); }
+
+// 8 packed pixels in the vector order of Filtered.
+TAMSEL_AVX2 inline Filtered unpack(__m256i p) {
+  const __m256i zero = _mm256_setzero_si256();
+  return {_mm256_unpacklo_epi8(p, zero), _mm256_unpackhi_epi8(p, zero)};
+}
+
+// The top row blended over the bottom one by a row weight, alpha 0xFF.
+TAMSEL_AVX2 inline __m256i blend(Filtered top, Filtered bottom, __m256i w) {
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+  return _mm256_or_si256(
+      _mm256_packus_epi16(lerp16r_avx2(top.x, bottom.x, w), lerp16r_avx2(top.y, bottom.y, w)),
+      opaque);
+}
+
+// One block's picks and weights, loaded once for every source row filtered with them.
+struct Picks {
+  __m256i shuffle[2], weight[2];
+  const std::uint32_t* base;
+};
+
+TAMSEL_AVX2 inline Picks picks(const PairBlock& b) {
+  return {{load8(b.shuffle[0]), load8(b.shuffle[1])}, {load8(b.weight[0]), load8(b.weight[1])},
+          b.base};
+}
+
+// The two 16-byte loads of vector v: the pair windows of its low and high half.
+TAMSEL_AVX2 inline __m256i pair_loads(const std::uint32_t* src, const std::uint32_t* base, int v) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + base[v * 2 + 1]),
+                             reinterpret_cast<const __m128i*>(src + base[v * 2]));
+}
+
+// kEvenPairs: the shuffle lays each column's two source bytes of a channel side by side and
+// the byte multiply-add applies the halved weights: a * (128 - w/2) + b * w/2 <= 32640. The
+// rounding multiply-high by 256 is (s + 64) >> 7, the full formula's rounding exactly.
+TAMSEL_AVX2 inline Filtered filter_even(const std::uint32_t* src, const Picks& p,
+                                        const std::uint32_t* base) {
+  const __m256i round = _mm256_set1_epi16(256);
+  __m256i v[2];
+  for (int k = 0; k < 2; ++k) {
+    const __m256i bytes = _mm256_shuffle_epi8(pair_loads(src, base, k), p.shuffle[k]);
+    v[k] = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(bytes, p.weight[k]), round);
+  }
+  return {v[0], v[1]};
+}
+
+// kPairs: the shuffle widens each column's left pixel to 16-bit lanes; the same shuffle four
+// bytes on widens the pixel right of it.
+TAMSEL_AVX2 inline Filtered filter_pairs(const std::uint32_t* src, const Picks& p,
+                                         const __m256i (&right)[2], const std::uint32_t* base) {
+  __m256i v[2];
+  for (int k = 0; k < 2; ++k) {
+    const __m256i loads = pair_loads(src, base, k);
+    v[k] = lerp16r_avx2(_mm256_shuffle_epi8(loads, p.shuffle[k]),
+                        _mm256_shuffle_epi8(loads, right[k]), p.weight[k]);
+  }
+  return {v[0], v[1]};
+}
+
+// kLoose: the columns gathered one by one (the dispatch keeps rows too wide for the signed
+// gather indices away from here).
+TAMSEL_AVX2 inline Filtered filter_loose(const std::uint32_t* src, const ColumnTables& t,
+                                         std::size_t j) {
+  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
+  const int* gather_base = reinterpret_cast<const int*>(src);
+  const __m256i p0 = _mm256_i32gather_epi32(gather_base, load8(t.i0.data() + j), 4);
+  const __m256i p1 = _mm256_i32gather_epi32(gather_base, load8(t.i1.data() + j), 4);
+  const __m256i w = load8(t.w128.data() + j);
+  const __m256i br = lerp16r_avx2(_mm256_and_si256(p0, even), _mm256_and_si256(p1, even), w);
+  const __m256i ga = lerp16r_avx2(_mm256_srli_epi16(p0, 8), _mm256_srli_epi16(p1, 8), w);
+  return unpack(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
+}
+
+// Filters block k of R source rows at once, so the block's picks are loaded once.
+template <int R>
+TAMSEL_AVX2 inline void filter_block(const std::uint32_t* const (&src)[R], const ColumnTables& t,
+                                     std::size_t k, Filtered (&out)[R]) {
+  const PairBlock& b = t.pair_blocks[k];
+  switch (t.kind[k]) {
+    case ColumnTables::kEvenPairs: {
+      const Picks p = picks(b);
+      for (int r = 0; r < R; ++r) out[r] = filter_even(src[r], p, p.base);
+      return;
+    }
+    case ColumnTables::kPairs: {
+      const Picks p = picks(b);
+      const __m256i four = _mm256_set1_epi8(4);
+      const __m256i right[2] = {_mm256_add_epi8(p.shuffle[0], four),
+                                _mm256_add_epi8(p.shuffle[1], four)};
+      for (int r = 0; r < R; ++r) out[r] = filter_pairs(src[r], p, right, p.base);
+      return;
+    }
+    default:
+      for (int r = 0; r < R; ++r) out[r] = filter_loose(src[r], t, k * 8);
+      return;
   }
 }
 
 TAMSEL_AVX2 void lerp_columns_avx2(const std::uint32_t* src, const ColumnTables& t,
                                    std::uint32_t* out) {
-  const std::size_t n = t.size();
-  const std::size_t lead = t.window_blocks * 8, blocks = n / 8 * 8;
-  lerp_columns_run<true>(src, t, 0, lead, out);
-  lerp_columns_run<false>(src, t, lead, blocks, out);
-  lerp_columns_sse2(src, t, blocks, out);
+  const std::size_t blocks = t.size() / 8;
+  const std::uint32_t* const rows[1] = {src};
+  for (std::size_t k = 0; k < blocks; ++k) {
+    Filtered f[1];
+    filter_block<1>(rows, t, k, f);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k * 8), pack(f[0]));
+  }
+  lerp_columns_sse2(src, t, blocks * 8, out);
 }
 
 // Output rows go straight to memory: the window buffer is far larger than the caches and is
@@ -237,53 +302,35 @@ TAMSEL_AVX2 void lerp_rows_avx2(const std::uint32_t* top, const std::uint32_t* b
 }
 
 // Filters a source row into `filtered` and blends it, as the bottom row, under `top` into
-// out, in one pass: the filtering work hides the stores to the window buffer. The loop is
-// instantiated per case so that it carries no tests of its own.
-// Stream: 0 plain stores, 1 streaming 16-byte halves (the output 16-byte aligned), 2 streaming
-// 32-byte stores (32-byte aligned).
-template <bool AllWindowed, bool Keep, bool Whole, int Stream>
-TAMSEL_AVX2 inline void filter_and_blend_run(const std::uint32_t* src, const ColumnTables& t,
-                                             const std::uint32_t* top, __m256i w,
-                                             std::uint32_t* filtered, std::uint32_t* out,
-                                             std::size_t j, std::size_t end) {
-  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
-  const Columns c(t);
-#pragma GCC unroll 2
-  for (; j < end; j += 8) {
-    __m256i br, ga;
-    filter_block(src, c, j, AllWindowed || windowed(c, j), br, ga);
-    if (Keep) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(filtered + j),
-                          _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
-    }
-    if (!Whole) {
-      const __m256i up = load8(top + j);
-      br = lerp16r_avx2(_mm256_and_si256(up, even), br, w);
-      ga = lerp16r_avx2(_mm256_srli_epi16(up, 8), ga, w);
-    }
-    const __m256i v = _mm256_or_si256(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), opaque);
-    store8<Stream>(out + j, v);
-  }
-}
-
+// out, in one pass: the filtering work hides the stores to the window buffer. Whole: out is
+// the filtered row itself. The loop is instantiated per case so that it carries no tests of
+// its own. Stream as store8.
 template <bool Keep, bool Whole, int Stream>
 TAMSEL_AVX2 void filter_and_blend_rows(const std::uint32_t* src, const ColumnTables& t,
                                        const std::uint32_t* top, __m256i w,
                                        std::uint32_t* filtered, std::uint32_t* out) {
-  const std::size_t lead = t.window_blocks * 8, blocks = t.size() / 8 * 8;
-  filter_and_blend_run<true, Keep, Whole, Stream>(src, t, top, w, filtered, out, 0, lead);
-  filter_and_blend_run<false, Keep, Whole, Stream>(src, t, top, w, filtered, out, lead, blocks);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+  const std::size_t blocks = t.size() / 8;
+  const std::uint32_t* const rows[1] = {src};
+  for (std::size_t k = 0; k < blocks; ++k) {
+    const std::size_t j = k * 8;
+    Filtered f[1];
+    filter_block<1>(rows, t, k, f);
+    if (Keep) _mm256_storeu_si256(reinterpret_cast<__m256i*>(filtered + j), pack(f[0]));
+    if (Whole) {
+      store8<Stream>(out + j, _mm256_or_si256(pack(f[0]), opaque));
+    } else {
+      store8<Stream>(out + j, blend(unpack(load8(top + j)), f[0], w));
+    }
+  }
 }
 
 TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTables& t,
                                        const std::uint32_t* top, std::uint32_t wy,
                                        std::uint32_t* filtered, bool keep, std::uint32_t* out) {
   const std::size_t n = t.size();
-  const __m256i w = _mm256_set1_epi16(static_cast<short>(wy * 128));
+  const __m256i w = row_weight(wy);
   const bool whole = top == nullptr || wy >= 256;  // the output is the filtered row itself
-  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
-  const int stream = n < 64 ? 0 : address % 32 == 0 ? 2 : address % 16 == 0 ? 1 : 0;
   using Run = void (*)(const std::uint32_t*, const ColumnTables&, const std::uint32_t*, __m256i,
                        std::uint32_t*, std::uint32_t*);
   static constexpr Run runs[12] = {
@@ -294,7 +341,7 @@ TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTab
       filter_and_blend_rows<true, false, 2>,  filter_and_blend_rows<true, true, 0>,
       filter_and_blend_rows<true, true, 1>,   filter_and_blend_rows<true, true, 2>,
   };
-  runs[(keep ? 6 : 0) + (whole ? 3 : 0) + stream](src, t, top, w, filtered, out);
+  runs[(keep ? 6 : 0) + (whole ? 3 : 0) + stream_mode(out, n)](src, t, top, w, filtered, out);
   const std::size_t j = n / 8 * 8;
   if (j < n) {
     // The last columns always land in filtered: the blend below reads them from there.
@@ -305,41 +352,20 @@ TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTab
 
 // Filters two source rows and blends them into out in one pass; either filtered row is
 // stored only when it is kept for a later output row.
-template <bool AllWindowed, bool KeepTop, bool KeepBottom, int Stream>
-TAMSEL_AVX2 inline void filter_two_run(const std::uint32_t* src0, const std::uint32_t* src1,
-                                       const ColumnTables& t, __m256i w, std::uint32_t* top,
-                                       std::uint32_t* bottom, std::uint32_t* out, std::size_t j,
-                                       std::size_t end) {
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
-  const Columns c(t);
-#pragma GCC unroll 2
-  for (; j < end; j += 8) {
-    __m256i br0, ga0, br1, ga1;
-    const bool windows = AllWindowed || windowed(c, j);
-    filter_block(src0, c, j, windows, br0, ga0);
-    filter_block(src1, c, j, windows, br1, ga1);
-    if (KeepTop) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + j),
-                          _mm256_or_si256(br0, _mm256_slli_epi16(ga0, 8)));
-    }
-    if (KeepBottom) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + j),
-                          _mm256_or_si256(br1, _mm256_slli_epi16(ga1, 8)));
-    }
-    const __m256i br = lerp16r_avx2(br0, br1, w);
-    const __m256i ga = lerp16r_avx2(ga0, ga1, w);
-    const __m256i v = _mm256_or_si256(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), opaque);
-    store8<Stream>(out + j, v);
-  }
-}
-
 template <bool KeepTop, bool KeepBottom, int Stream>
 TAMSEL_AVX2 void filter_two_rows(const std::uint32_t* src0, const std::uint32_t* src1,
                                  const ColumnTables& t, __m256i w, std::uint32_t* top,
                                  std::uint32_t* bottom, std::uint32_t* out) {
-  const std::size_t lead = t.window_blocks * 8, blocks = t.size() / 8 * 8;
-  filter_two_run<true, KeepTop, KeepBottom, Stream>(src0, src1, t, w, top, bottom, out, 0, lead);
-  filter_two_run<false, KeepTop, KeepBottom, Stream>(src0, src1, t, w, top, bottom, out, lead, blocks);
+  const std::size_t blocks = t.size() / 8;
+  const std::uint32_t* const rows[2] = {src0, src1};
+  for (std::size_t k = 0; k < blocks; ++k) {
+    const std::size_t j = k * 8;
+    Filtered f[2];
+    filter_block<2>(rows, t, k, f);
+    if (KeepTop) _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + j), pack(f[0]));
+    if (KeepBottom) _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + j), pack(f[1]));
+    store8<Stream>(out + j, blend(f[0], f[1], w));
+  }
 }
 
 TAMSEL_AVX2 void filter_two_and_blend_avx2(const std::uint32_t* src0, const std::uint32_t* src1,
@@ -348,9 +374,6 @@ TAMSEL_AVX2 void filter_two_and_blend_avx2(const std::uint32_t* src0, const std:
                                            std::uint32_t* bottom, bool keep_bottom,
                                            std::uint32_t* out) {
   const std::size_t n = t.size();
-  const __m256i w = _mm256_set1_epi16(static_cast<short>(wy * 128));
-  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
-  const int stream = n < 64 ? 0 : address % 32 == 0 ? 2 : address % 16 == 0 ? 1 : 0;
   using Run = void (*)(const std::uint32_t*, const std::uint32_t*, const ColumnTables&, __m256i,
                        std::uint32_t*, std::uint32_t*, std::uint32_t*);
   static constexpr Run runs[12] = {
@@ -361,12 +384,60 @@ TAMSEL_AVX2 void filter_two_and_blend_avx2(const std::uint32_t* src0, const std:
       filter_two_rows<true, false, 2>,  filter_two_rows<true, true, 0>,
       filter_two_rows<true, true, 1>,   filter_two_rows<true, true, 2>,
   };
-  runs[(keep_top ? 6 : 0) + (keep_bottom ? 3 : 0) + stream](src0, src1, t, w, top, bottom, out);
+  runs[(keep_top ? 6 : 0) + (keep_bottom ? 3 : 0) + stream_mode(out, n)](src0, src1, t,
+                                                                          row_weight(wy), top,
+                                                                          bottom, out);
   const std::size_t j = n / 8 * 8;
   if (j < n) {
     lerp_columns_sse2(src0, t, j, top);
     lerp_columns_sse2(src1, t, j, bottom);
     lerp_rows_sse2(top + j, bottom + j, wy, out + j, n - j);
+  }
+}
+
+// Three source rows into two output rows in one pass: the middle row is the bottom of the
+// first output row and the top of the second. A downscale by up to 2 reads every source row
+// this way, three streams from memory at once.
+template <bool KeepLast, int Stream>
+TAMSEL_AVX2 void filter_three_rows(const std::uint32_t* src0, const std::uint32_t* src1,
+                                   const std::uint32_t* src2, const ColumnTables& t,
+                                   __m256i w0, __m256i w1, std::uint32_t* last,
+                                   std::uint32_t* out0, std::uint32_t* out1) {
+  const std::size_t blocks = t.size() / 8;
+  const std::uint32_t* const rows[3] = {src0, src1, src2};
+  for (std::size_t k = 0; k < blocks; ++k) {
+    const std::size_t j = k * 8;
+    Filtered f[3];
+    filter_block<3>(rows, t, k, f);
+    if (KeepLast) _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + j), pack(f[2]));
+    store8<Stream>(out0 + j, blend(f[0], f[1], w0));
+    store8<Stream>(out1 + j, blend(f[1], f[2], w1));
+  }
+}
+
+TAMSEL_AVX2 void filter_three_and_blend_two_avx2(
+    const std::uint32_t* src0, const std::uint32_t* src1, const std::uint32_t* src2,
+    const ColumnTables& t, std::uint32_t wy0, std::uint32_t wy1, std::uint32_t* scratch,
+    std::uint32_t* last, bool keep_last, std::uint32_t* out0, std::uint32_t* out1) {
+  const std::size_t n = t.size();
+  using Run = void (*)(const std::uint32_t*, const std::uint32_t*, const std::uint32_t*,
+                       const ColumnTables&, __m256i, __m256i, std::uint32_t*, std::uint32_t*,
+                       std::uint32_t*);
+  static constexpr Run runs[6] = {
+      filter_three_rows<false, 0>, filter_three_rows<false, 1>, filter_three_rows<false, 2>,
+      filter_three_rows<true, 0>,  filter_three_rows<true, 1>,  filter_three_rows<true, 2>,
+  };
+  const int stream = std::min(stream_mode(out0, n), stream_mode(out1, n));
+  runs[(keep_last ? 3 : 0) + stream](src0, src1, src2, t, row_weight(wy0), row_weight(wy1),
+                                     last, out0, out1);
+  const std::size_t j = n / 8 * 8;
+  if (j < n) {
+    lerp_columns_sse2(src0, t, j, scratch);
+    lerp_columns_sse2(src1, t, j, last);
+    lerp_rows_sse2(scratch + j, last + j, wy0, out0 + j, n - j);
+    lerp_columns_sse2(src2, t, j, scratch);
+    lerp_rows_sse2(last + j, scratch + j, wy1, out1 + j, n - j);
+    std::copy(scratch + j, scratch + n, last + j);
   }
 }
 
@@ -396,10 +467,6 @@ TAMSEL_AVX2 void gather_avx2(const std::uint32_t* src, std::size_t width,
 }
 
 #endif  // TAMSEL_X86
-
-}  // namespace
-
-namespace {
 
 // The AVX2 column loops gather with signed 32-bit indices: wider rows take the SSE2 loop,
 // which reads column by column.
@@ -444,7 +511,7 @@ void filter_two_and_blend(Level level, const std::uint32_t* src0, const std::uin
                           std::uint32_t* out) {
   level = column_level(level, t);
 #ifdef TAMSEL_X86
-  if (level == Level::avx2 && wy < 256) {
+  if (level == Level::avx2) {
     filter_two_and_blend_avx2(src0, src1, t, wy, top, keep_top, bottom, keep_bottom, out);
     return;
   }
@@ -452,6 +519,26 @@ void filter_two_and_blend(Level level, const std::uint32_t* src0, const std::uin
   lerp_columns(level, src0, t, top);
   lerp_columns(level, src1, t, bottom);
   lerp_rows(level, top, bottom, wy, out, t.size());
+}
+
+void filter_three_and_blend_two(Level level, const std::uint32_t* src0,
+                                const std::uint32_t* src1, const std::uint32_t* src2,
+                                const ColumnTables& t, std::uint32_t wy0, std::uint32_t wy1,
+                                std::uint32_t* scratch, std::uint32_t* last, bool keep_last,
+                                std::uint32_t* out0, std::uint32_t* out1) {
+  level = column_level(level, t);
+#ifdef TAMSEL_X86
+  if (level == Level::avx2) {
+    filter_three_and_blend_two_avx2(src0, src1, src2, t, wy0, wy1, scratch, last, keep_last,
+                                    out0, out1);
+    return;
+  }
+#endif
+  lerp_columns(level, src0, t, last);
+  lerp_columns(level, src1, t, scratch);
+  lerp_rows(level, last, scratch, wy0, out0, t.size());
+  lerp_columns(level, src2, t, last);
+  lerp_rows(level, scratch, last, wy1, out1, t.size());
 }
 
 void lerp_rows(Level level, const std::uint32_t* top, const std::uint32_t* bottom,
@@ -490,6 +577,32 @@ void gather(Level level, const std::uint32_t* src, std::size_t source_width,
 
 namespace tamsel::render::detail {
 
+namespace {
+
+// A column as a blend of source pixels p and p + 1 by a weight of 0..256, when it reads at
+// most those two.
+bool as_right_blend(std::uint32_t i0, std::uint32_t i1, std::uint32_t w, std::size_t width,
+                    std::uint32_t& p, std::uint32_t& weight) {
+  if (i1 == i0 + 1) {
+    p = i0;
+    weight = w;
+    return true;
+  }
+  if (i1 != i0) return false;
+  // One pixel alone: with its right neighbour at weight 0, or its left one at 256.
+  if (i0 + std::size_t{1} < width) {
+    p = i0;
+    weight = 0;
+    return true;
+  }
+  if (i0 == 0) return false;
+  p = i0 - 1;
+  weight = 256;
+  return true;
+}
+
+}  // namespace
+
 void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
                          const std::uint16_t* weight, std::size_t n, std::size_t source_width) {
   this->source_width = source_width;
@@ -497,7 +610,6 @@ void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
   i1.assign(col1, col1 + n);
   w4.resize(n * 4);
   w128.resize(n);
-  rel.assign(n, 0);
   for (std::size_t j = 0; j < n; ++j) {
     std::uint32_t w = weight[j];
     if (w >= 256) {
@@ -509,27 +621,58 @@ void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
     for (int k = 0; k < 4; ++k) w4[j * 4 + k] = static_cast<std::uint16_t>(w);
     w128[j] = (w * 128) * 0x00010001u;
   }
-  block_base.assign(n / 8 * 2, kNoWindow);
-  window_blocks = 0;
-  if (source_width < 9) return;
-  for (std::size_t block = 0; block < n / 8; ++block) {
-    std::size_t bases[2];
-    bool fits = true;
-    for (int g = 0; g < 2; ++g) {
-      const std::size_t first = block * 8 + g * 4;
-      std::uint32_t lowest = i0[first];
-      for (std::size_t k = first; k < first + 4; ++k) lowest = std::min(lowest, i0[k]);
-      bases[g] = std::min<std::size_t>(lowest, source_width - 9);
-      for (std::size_t k = first; k < first + 4; ++k) {
-        fits = fits && i0[k] - bases[g] <= 7 && i1[k] == i0[k] + 1;
-      }
+
+  const std::size_t blocks = n / 8;
+  pair_blocks.assign(blocks, PairBlock{});
+  kind.assign(blocks, kLoose);
+  if (source_width < 4) return;
+  for (std::size_t block = 0; block < blocks; ++block) {
+    PairBlock& b = pair_blocks[block];
+    std::uint32_t p[8], w[8];
+    bool fits = true, even = true;
+    for (std::size_t c = 0; c < 8 && fits; ++c) {
+      const std::size_t j = block * 8 + c;
+      fits = as_right_blend(i0[j], i1[j], w4[j * 4], source_width, p[c], w[c]);
+      even = even && fits && w[c] % 2 == 0;
+    }
+    // Pair q (columns 2q, 2q + 1 of the block) goes to half q / 2 of vector q % 2.
+    for (int q = 0; q < 4 && fits; ++q) {
+      const std::uint32_t lo = std::min(p[2 * q], p[2 * q + 1]);
+      const std::uint32_t hi = std::max(p[2 * q], p[2 * q + 1]);
+      const auto base = static_cast<std::uint32_t>(std::min<std::size_t>(lo, source_width - 4));
+      fits = hi + 1 <= base + 3;
+      b.base[(q % 2) * 2 + q / 2] = base;
     }
     if (!fits) continue;
-    if (window_blocks == block) ++window_blocks;
-    for (int g = 0; g < 2; ++g) {
-      block_base[block * 2 + g] = static_cast<std::uint32_t>(bases[g]);
-      for (std::size_t k = block * 8 + g * 4; k < block * 8 + g * 4 + 4; ++k) {
-        rel[k] = static_cast<std::uint32_t>(i0[k] - bases[g]);
+    kind[block] = even ? kEvenPairs : kPairs;
+    for (int c = 0; c < 8; ++c) {
+      const int q = c / 2, v = q % 2;
+      const std::uint32_t rel = p[c] - b.base[v * 2 + q / 2];
+      for (int ch = 0; ch < 4; ++ch) {
+        // The two bytes of this column's channel in its vector.
+        const int at = (q / 2) * 16 + (c % 2) * 8 + ch * 2;
+        std::uint8_t* pick = &b.shuffle[v][at];
+        std::uint8_t* weight_bytes = &b.weight[v][at];
+        if (even) {
+          // Left and right byte with halved weights; a weight of 0 or 256 takes one pixel
+          // twice at 64 each, as a halved weight of 128 does not fit a signed byte.
+          std::uint32_t left = rel, right = rel + 1, wl = (256 - w[c]) / 2, wr = w[c] / 2;
+          if (w[c] == 0 || w[c] == 256) {
+            left = right = w[c] == 0 ? rel : rel + 1;
+            wl = wr = 64;
+          }
+          pick[0] = static_cast<std::uint8_t>(left * 4 + ch);
+          pick[1] = static_cast<std::uint8_t>(right * 4 + ch);
+          weight_bytes[0] = static_cast<std::uint8_t>(wl);
+          weight_bytes[1] = static_cast<std::uint8_t>(wr);
+        } else {
+          // The left pixel's byte widened to 16 bits (0x80 picks a zero).
+          pick[0] = static_cast<std::uint8_t>(rel * 4 + ch);
+          pick[1] = 0x80;
+          const std::uint32_t w128 = w[c] >= 256 ? 32767 : w[c] * 128;
+          weight_bytes[0] = static_cast<std::uint8_t>(w128 & 0xFF);
+          weight_bytes[1] = static_cast<std::uint8_t>(w128 >> 8);
+        }
       }
     }
   }

@@ -16,7 +16,6 @@ using tamsel::render::best_level;
 using tamsel::render::Level;
 using tamsel::render::level_supported;
 
-inline constexpr std::uint32_t kNoWindow = detail::ColumnTables::kNoWindow;
 using ColumnTables = detail::ColumnTables;
 
 // out[j], per channel: (src[i1[j]] * w + src[i0[j]] * (256 - w) + 128) >> 8 with w the
@@ -42,6 +41,15 @@ void filter_two_and_blend(Level level, const std::uint32_t* src0, const std::uin
                           const ColumnTables& t, std::uint32_t wy, std::uint32_t* top,
                           bool keep_top, std::uint32_t* bottom, bool keep_bottom,
                           std::uint32_t* out);
+
+// Three source rows into two output rows: out0 blends src0 over src1 by wy0, out1 src1 over
+// src2 by wy1. last receives src2's filtered row when keep_last; scratch and, without
+// keep_last, last are scratch, their contents unspecified afterwards.
+void filter_three_and_blend_two(Level level, const std::uint32_t* src0,
+                                const std::uint32_t* src1, const std::uint32_t* src2,
+                                const ColumnTables& t, std::uint32_t wy0, std::uint32_t wy1,
+                                std::uint32_t* scratch, std::uint32_t* last, bool keep_last,
+                                std::uint32_t* out0, std::uint32_t* out1);
 
 // Orders the streaming stores of lerp_rows before anything that follows.
 void store_fence();

@@ -249,7 +249,11 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
       i0[j] = local ? at : rng() % width;
       i1[j] = std::min<std::uint32_t>(i0[j] + 1, width - 1);
       idx[j] = local ? i1[j] : rng() % width;
-      weight[j] = static_cast<std::uint16_t>(trial % 5 == 0 ? (rng() % 2) * 256 : rng() % 257);
+      // Whole pixels, even weights (the byte multiply-add blocks) or any weight.
+      const std::uint32_t w = trial % 5 == 0   ? (rng() % 2) * 256
+                              : trial % 5 == 1 ? rng() % 129 * 2
+                                               : rng() % 257;
+      weight[j] = static_cast<std::uint16_t>(w);
     }
     kernels::ColumnTables tables;
     tables.build(i0.data(), i1.data(), weight.data(), n, width);
@@ -269,6 +273,25 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
     std::vector<std::uint32_t> want_mirror(n), want_two(n);
     kernels::lerp_columns(Level::scalar, mirror.data(), tables, want_mirror.data());
     kernels::lerp_rows(Level::scalar, want_cols.data(), want_mirror.data(), wy, want_two.data(), n);
+    // A third row under the mirror, blended with another weight.
+    const auto third = random_frame(width, 1, rng(), false);
+    const std::uint32_t wy1 = trial % 13 == 0 ? 256 : rng() % 257;
+    std::vector<std::uint32_t> want_third(n), want_second(n);
+    kernels::lerp_columns(Level::scalar, third.data(), tables, want_third.data());
+    kernels::lerp_rows(Level::scalar, want_mirror.data(), want_third.data(), wy1,
+                       want_second.data(), n);
+    for (bool keep : {true, false}) {
+      std::vector<std::uint32_t> scratch3(n), last(n), out0(n), out1(n);
+      kernels::filter_three_and_blend_two(Level::scalar, src.data(), mirror.data(), third.data(),
+                                          tables, wy, wy1, scratch3.data(), last.data(), keep,
+                                          out0.data(), out1.data());
+      ASSERT_EQ(out0, want_two);
+      ASSERT_EQ(out1, want_second);
+      if (keep) {
+        ASSERT_EQ(last, want_third);
+      }
+    }
+    const std::size_t shift1 = rng() % 8;
     for (Level l : levels) {
       alignas(32) static std::uint32_t buffer[256 + 8];
       std::uint32_t* got = buffer + shift;
@@ -302,6 +325,22 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
         }
         if (keeps & 2) {
           ASSERT_EQ(f1, want_mirror);
+        }
+      }
+      // Three rows into two, the second output at its own alignment.
+      for (bool keep : {true, false}) {
+        alignas(32) static std::uint32_t buffer1[256 + 8];
+        std::uint32_t* got1 = buffer1 + shift1;
+        std::vector<std::uint32_t> scratch3(n), last(n);
+        kernels::filter_three_and_blend_two(l, src.data(), mirror.data(), third.data(), tables,
+                                            wy, wy1, scratch3.data(), last.data(), keep, got,
+                                            got1);
+        kernels::store_fence();
+        ASSERT_EQ(result(), want_two) << static_cast<int>(l) << " n=" << n << " wy=" << wy;
+        ASSERT_EQ(std::vector<std::uint32_t>(got1, got1 + n), want_second)
+            << static_cast<int>(l) << " n=" << n << " wy1=" << wy1;
+        if (keep) {
+          ASSERT_EQ(last, want_third) << static_cast<int>(l) << " n=" << n;
         }
       }
     }

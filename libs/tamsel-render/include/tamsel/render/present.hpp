@@ -39,18 +39,24 @@ namespace detail {
 
 // The column table of a scaled row, laid out for the pixel loops.
 struct ColumnTables {
-  // A block of 8 output columns that cannot be read from two 9-pixel windows of the row.
-  static constexpr std::uint32_t kNoWindow = 0xFFFFFFFFu;
-
   std::vector<std::uint32_t> i0, i1;  // source columns, per output column
   std::vector<std::uint16_t> w4;      // weight of i1, four times per column
   std::vector<std::uint32_t> w128;    // 128 x the weight of i1 in both 16-bit halves
-  // Per block of 8 output columns whose i1 are i0 + 1, and per half of it whose i0 lie in
-  // base..base+7 (so base..base+8 covers them, inside the row): the two bases, or kNoWindow;
-  // and per column i0 - base.
-  std::vector<std::uint32_t> block_base;
-  std::vector<std::uint32_t> rel;
-  std::size_t window_blocks = 0;  // how many blocks from the first all have their windows
+
+  // A block of 8 output columns j..j+7 in which each pair of neighbouring columns reads
+  // within 4 neighbouring source pixels: one 16-byte load per pair and byte picks replace
+  // the per-column reads. Vector 0 holds the pairs at j and j + 4, vector 1 those at j + 2
+  // and j + 6, so that packing the two gives the 8 pixels in order.
+  struct alignas(32) PairBlock {
+    std::uint8_t shuffle[2][32];  // per vector, the bytes picked from its two loads
+    std::uint8_t weight[2][32];   // per vector: byte weights (even kind) or 16-bit 128 x weight
+    std::uint32_t base[4];        // first source column of each load: vector 0 low, high, 1 low, high
+  };
+  // How a block is filtered: column by column (loose), by pairs with 16-bit weights, or by
+  // pairs with halved weights in a byte multiply-add (every weight of the block even).
+  enum Kind : std::uint8_t { kLoose, kPairs, kEvenPairs };
+  std::vector<PairBlock> pair_blocks;  // one per whole block of 8 columns
+  std::vector<Kind> kind;              // one per whole block
   std::size_t source_width = 0;
 
   void build(const std::uint32_t* col0, const std::uint32_t* col1, const std::uint16_t* weight,
