@@ -44,6 +44,12 @@ void rebuild(PresentCache& cache, const PresentRect& rect) {
   work.filtered[1].resize(n);
 }
 
+std::size_t run_blocks(const detail::ColumnTables& t) {
+  std::size_t blocks = 0;
+  for (const detail::ColumnTables::Run& run : t.runs) blocks += run.count;
+  return blocks;
+}
+
 // The tables are only trusted when they were built for exactly this present.
 bool tables_match(const PresentCache& cache, const PresentRect& rect) {
   const PresentCache::Work& work = cache.work;
@@ -54,7 +60,7 @@ bool tables_match(const PresentCache& cache, const PresentRect& rect) {
          work.columns.i1.size() == rect.width && work.columns.w4.size() == std::size_t{rect.width} * 4 &&
          work.columns.w128.size() == rect.width &&
          work.columns.pair_blocks.size() == rect.width / 8 &&
-         work.columns.kind.size() == rect.width / 8 &&
+         run_blocks(work.columns) == rect.width / 8 &&
          work.nearest_col.size() == rect.width && work.filtered[0].size() == rect.width &&
          work.filtered[1].size() == rect.width;
 }

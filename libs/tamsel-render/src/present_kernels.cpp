@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 
 namespace tamsel::render::kernels {
 
@@ -94,6 +95,8 @@ void lerp_rows_sse2(const std::uint32_t* top, const std::uint32_t* bottom, std::
 }
 
 #define TAMSEL_AVX2 __attribute__((target("avx2")))
+// The pieces of the block loops: inlined whole, so that a block's vectors stay in registers.
+#define TAMSEL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 using PairBlock = ColumnTables::PairBlock;
 
@@ -101,28 +104,28 @@ using PairBlock = ColumnTables::PairBlock;
 // w128 = w * 128: the rounding multiply-high gives floor(((b - a) * w * 128 + 2^14) / 2^15),
 // which is that exactly. A weight of 256 is w128 = 32767: for |b - a| <= 255 the multiply-high
 // then gives b - a itself.
-TAMSEL_AVX2 inline __m256i lerp16r_avx2(__m256i a, __m256i b, __m256i w128) {
+TAMSEL_AVX2_INLINE __m256i lerp16r_avx2(__m256i a, __m256i b, __m256i w128) {
   return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w128));
 }
 
 // The multiply-high factor of a row weight in 0..256.
-TAMSEL_AVX2 inline __m256i row_weight(std::uint32_t wy) {
+TAMSEL_AVX2_INLINE __m256i row_weight(std::uint32_t wy) {
   return _mm256_set1_epi16(static_cast<short>(wy >= 256 ? 32767 : wy * 128));
 }
 
 // Picks 8 pixels out of the 16 in lo, hi by relative index.
-TAMSEL_AVX2 inline __m256i pick(__m256i lo, __m256i hi, __m256i rel, __m256i upper) {
+TAMSEL_AVX2_INLINE __m256i pick(__m256i lo, __m256i hi, __m256i rel, __m256i upper) {
   return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, rel),
                             _mm256_permutevar8x32_epi32(hi, rel), upper);
 }
 
-TAMSEL_AVX2 inline __m256i load8(const void* p) {
+TAMSEL_AVX2_INLINE __m256i load8(const void* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
 // Eight output pixels: streamed whole (2), streamed in 16-byte halves (1) or stored (0).
 template <int Stream>
-TAMSEL_AVX2 inline void store8(std::uint32_t* p, __m256i v) {
+TAMSEL_AVX2_INLINE void store8(std::uint32_t* p, __m256i v) {
   if (Stream == 2) {
     _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
   } else if (Stream == 1) {
@@ -140,76 +143,101 @@ inline int stream_mode(const std::uint32_t* out, std::size_t n) {
   return n < 64 ? 0 : address % 32 == 0 ? 2 : address % 16 == 0 ? 1 : 0;
 }
 
-// The horizontally filtered channels of one block of 8 output columns, as 16-bit lanes in
-// the block's vector order: x holds columns j, j + 1 (low half) and j + 4, j + 5 (high half),
-// y holds j + 2, j + 3, j + 6, j + 7. pack() puts them back into 8 pixels in order.
+// The horizontally filtered channels of one block of 8 output columns j..j+7, as 16-bit lanes
+// of two vectors. Narrow blocks (one 16-byte load per pair) hold columns j, j + 1, j + 4, j + 5
+// in x and j + 2, j + 3, j + 6, j + 7 in y, so that packing x with y gives the 8 pixels in
+// order. Wide blocks (one 32-byte load per two pairs) hold j..j+3 in x and j+4..j+7 in y, and
+// their packed pixels need their middle quarters swapped.
 struct Filtered {
   __m256i x, y;
 };
 
-TAMSEL_AVX2 inline __m256i pack(Filtered f) { return _mm256_packus_epi16(f.x, f.y); }
+using Kind = ColumnTables::Kind;
+using Run = ColumnTables::Run;
 
-// 8 packed pixels in the vector order of Filtered.
-TAMSEL_AVX2 inline Filtered unpack(__m256i p) {
+constexpr bool is_wide(Kind k) { return k == Kind::kWidePairs || k == Kind::kWideEvenPairs; }
+constexpr bool is_even(Kind k) { return k == Kind::kEvenPairs || k == Kind::kWideEvenPairs; }
+
+template <bool Wide>
+TAMSEL_AVX2_INLINE __m256i pack(Filtered f) {
+  const __m256i p = _mm256_packus_epi16(f.x, f.y);
+  return Wide ? _mm256_permute4x64_epi64(p, 0xD8) : p;
+}
+
+// 8 packed pixels from memory in the vector order of Filtered.
+template <bool Wide>
+TAMSEL_AVX2_INLINE Filtered unpack(const std::uint32_t* p) {
+  if (Wide) {
+    return {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)))};
+  }
+  const __m256i v = load8(p);
   const __m256i zero = _mm256_setzero_si256();
-  return {_mm256_unpacklo_epi8(p, zero), _mm256_unpackhi_epi8(p, zero)};
+  return {_mm256_unpacklo_epi8(v, zero), _mm256_unpackhi_epi8(v, zero)};
 }
 
 // The top row blended over the bottom one by a row weight, alpha 0xFF.
-TAMSEL_AVX2 inline __m256i blend(Filtered top, Filtered bottom, __m256i w) {
+template <bool Wide>
+TAMSEL_AVX2_INLINE __m256i blend(Filtered top, Filtered bottom, __m256i w) {
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
   return _mm256_or_si256(
-      _mm256_packus_epi16(lerp16r_avx2(top.x, bottom.x, w), lerp16r_avx2(top.y, bottom.y, w)),
-      opaque);
+      pack<Wide>({lerp16r_avx2(top.x, bottom.x, w), lerp16r_avx2(top.y, bottom.y, w)}), opaque);
 }
 
-// One block's picks and weights, loaded once for every source row filtered with them.
+// One block's picks and weights, held in registers for every row filtered with them.
 struct Picks {
-  __m256i shuffle[2], weight[2];
-  const std::uint32_t* base;
+  __m256i shuffle[2], weight[2], right[2];
 };
 
-TAMSEL_AVX2 inline Picks picks(const PairBlock& b) {
-  return {{load8(b.shuffle[0]), load8(b.shuffle[1])}, {load8(b.weight[0]), load8(b.weight[1])},
-          b.base};
+template <Kind K>
+TAMSEL_AVX2_INLINE Picks picks(const PairBlock& b) {
+  Picks p;
+  for (int v = 0; v < 2; ++v) {
+    p.shuffle[v] = load8(b.shuffle[v]);
+    p.weight[v] = load8(b.weight[v]);
+    // The 16-bit form widens the left pixel of each column; the same picks four bytes on
+    // widen the pixel right of it.
+    if (!is_even(K)) p.right[v] = _mm256_add_epi8(p.shuffle[v], _mm256_set1_epi8(4));
+  }
+  return p;
 }
 
-// The two 16-byte loads of vector v: the pair windows of its low and high half.
-TAMSEL_AVX2 inline __m256i pair_loads(const std::uint32_t* src, const std::uint32_t* base, int v) {
+// The source pixels of vector v of a block: two 16-byte loads (narrow) or one 32-byte load.
+template <Kind K>
+TAMSEL_AVX2_INLINE __m256i block_loads(const std::uint32_t* src, const std::uint32_t* base,
+                                       int v) {
+  if (is_wide(K)) return load8(src + base[v * 2]);
   return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + base[v * 2 + 1]),
                              reinterpret_cast<const __m128i*>(src + base[v * 2]));
 }
 
-// kEvenPairs: the shuffle lays each column's two source bytes of a channel side by side and
-// the byte multiply-add applies the halved weights: a * (128 - w/2) + b * w/2 <= 32640. The
-// rounding multiply-high by 256 is (s + 64) >> 7, the full formula's rounding exactly.
-TAMSEL_AVX2 inline Filtered filter_even(const std::uint32_t* src, const Picks& p,
-                                        const std::uint32_t* base) {
-  const __m256i round = _mm256_set1_epi16(256);
+// One row of a block. Even kinds: the picks lay each column's two source bytes of a channel
+// side by side and the byte multiply-add applies the halved weights, a * (128 - w/2) + b * w/2
+// <= 32640; the rounding multiply-high by 256 is (s + 64) >> 7, the full formula's rounding
+// exactly. Other kinds blend the two widened pixels in 16 bits.
+template <Kind K>
+TAMSEL_AVX2_INLINE Filtered filter(const std::uint32_t* src, const Picks& p,
+                                   const std::uint32_t* base) {
   __m256i v[2];
   for (int k = 0; k < 2; ++k) {
-    const __m256i bytes = _mm256_shuffle_epi8(pair_loads(src, base, k), p.shuffle[k]);
-    v[k] = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(bytes, p.weight[k]), round);
+    const __m256i loads = block_loads<K>(src, base, k);
+    if (is_even(K)) {
+      v[k] = _mm256_srli_epi16(
+          _mm256_add_epi16(
+              _mm256_maddubs_epi16(_mm256_shuffle_epi8(loads, p.shuffle[k]), p.weight[k]),
+              _mm256_set1_epi16(64)),
+          7);
+    } else {
+      v[k] = lerp16r_avx2(_mm256_shuffle_epi8(loads, p.shuffle[k]),
+                          _mm256_shuffle_epi8(loads, p.right[k]), p.weight[k]);
+    }
   }
   return {v[0], v[1]};
 }
 
-// kPairs: the shuffle widens each column's left pixel to 16-bit lanes; the same shuffle four
-// bytes on widens the pixel right of it.
-TAMSEL_AVX2 inline Filtered filter_pairs(const std::uint32_t* src, const Picks& p,
-                                         const __m256i (&right)[2], const std::uint32_t* base) {
-  __m256i v[2];
-  for (int k = 0; k < 2; ++k) {
-    const __m256i loads = pair_loads(src, base, k);
-    v[k] = lerp16r_avx2(_mm256_shuffle_epi8(loads, p.shuffle[k]),
-                        _mm256_shuffle_epi8(loads, right[k]), p.weight[k]);
-  }
-  return {v[0], v[1]};
-}
-
-// kLoose: the columns gathered one by one (the dispatch keeps rows too wide for the signed
-// gather indices away from here).
-TAMSEL_AVX2 inline Filtered filter_loose(const std::uint32_t* src, const ColumnTables& t,
+// kLoose: the columns gathered one by one, in the narrow order (the dispatch keeps rows too
+// wide for the signed gather indices away from here).
+TAMSEL_AVX2_INLINE Filtered filter_loose(const std::uint32_t* src, const ColumnTables& t,
                                          std::size_t j) {
   const __m256i even = _mm256_set1_epi32(0x00FF00FF);
   const int* gather_base = reinterpret_cast<const int*>(src);
@@ -218,44 +246,86 @@ TAMSEL_AVX2 inline Filtered filter_loose(const std::uint32_t* src, const ColumnT
   const __m256i w = load8(t.w128.data() + j);
   const __m256i br = lerp16r_avx2(_mm256_and_si256(p0, even), _mm256_and_si256(p1, even), w);
   const __m256i ga = lerp16r_avx2(_mm256_srli_epi16(p0, 8), _mm256_srli_epi16(p1, 8), w);
-  return unpack(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i packed = _mm256_or_si256(br, _mm256_slli_epi16(ga, 8));
+  return {_mm256_unpacklo_epi8(packed, zero), _mm256_unpackhi_epi8(packed, zero)};
 }
 
-// Filters block k of R source rows at once, so the block's picks are loaded once.
-template <int R>
-TAMSEL_AVX2 inline void filter_block(const std::uint32_t* const (&src)[R], const ColumnTables& t,
-                                     std::size_t k, Filtered (&out)[R]) {
-  const PairBlock& b = t.pair_blocks[k];
-  switch (t.kind[k]) {
-    case ColumnTables::kEvenPairs: {
-      const Picks p = picks(b);
-      for (int r = 0; r < R; ++r) out[r] = filter_even(src[r], p, p.base);
-      return;
+// The blocks of one run: each block's R source rows filtered with its picks, handed to the
+// body with the output column. A uniform run keeps the first block's picks in registers and
+// moves the loads on by the run's step.
+// The body and the run come by value: the vector stores may alias anything in memory, and
+// would otherwise make every block read them again.
+template <Kind K, bool Uniform, class Body>
+TAMSEL_AVX2_INLINE void run_blocks(const ColumnTables& t, const Run run, const Body body) {
+  constexpr int R = Body::kRows;
+  const std::size_t end = std::size_t{run.first} + run.count;
+  const std::uint32_t step = run.step;
+  if constexpr (K == Kind::kLoose) {
+    for (std::size_t k = run.first; k < end; ++k) {
+      Filtered f[R];
+      for (int r = 0; r < R; ++r) f[r] = filter_loose(body.rows[r], t, k * 8);
+      body.template emit<false>(k * 8, f);
     }
-    case ColumnTables::kPairs: {
-      const Picks p = picks(b);
-      const __m256i four = _mm256_set1_epi8(4);
-      const __m256i right[2] = {_mm256_add_epi8(p.shuffle[0], four),
-                                _mm256_add_epi8(p.shuffle[1], four)};
-      for (int r = 0; r < R; ++r) out[r] = filter_pairs(src[r], p, right, p.base);
-      return;
+  } else {
+    const PairBlock* blocks = t.pair_blocks.data();
+    Picks p = picks<K>(blocks[run.first]);
+    std::uint32_t base[4];
+    std::copy_n(blocks[run.first].base, 4, base);
+    for (std::size_t k = run.first; k < end; ++k) {
+      if (!Uniform) {
+        p = picks<K>(blocks[k]);
+        std::copy_n(blocks[k].base, 4, base);
+      }
+      Filtered f[R];
+      for (int r = 0; r < R; ++r) f[r] = filter<K>(body.rows[r], p, base);
+      body.template emit<is_wide(K)>(k * 8, f);
+      if (Uniform) {
+        for (std::uint32_t& b : base) b += step;
+      }
     }
-    default:
-      for (int r = 0; r < R; ++r) out[r] = filter_loose(src[r], t, k * 8);
-      return;
   }
 }
+
+template <Kind K, class Body>
+TAMSEL_AVX2_INLINE void run_kind(const ColumnTables& t, const Run& run, const Body& body) {
+  if (run.uniform) {
+    run_blocks<K, true>(t, run, body);
+  } else {
+    run_blocks<K, false>(t, run, body);
+  }
+}
+
+// Every whole block of the row, run by run.
+template <class Body>
+TAMSEL_AVX2 void for_each_block(const ColumnTables& t, const Body& body) {
+  for (const Run& run : t.runs) {
+    switch (run.kind) {
+      case Kind::kPairs: run_kind<Kind::kPairs>(t, run, body); break;
+      case Kind::kEvenPairs: run_kind<Kind::kEvenPairs>(t, run, body); break;
+      case Kind::kWidePairs: run_kind<Kind::kWidePairs>(t, run, body); break;
+      case Kind::kWideEvenPairs: run_kind<Kind::kWideEvenPairs>(t, run, body); break;
+      default: run_blocks<Kind::kLoose, false>(t, run, body); break;
+    }
+  }
+}
+
+// The filtered row alone.
+struct ColumnsBody {
+  static constexpr int kRows = 1;
+  const std::uint32_t* rows[1];
+  std::uint32_t* out;
+
+  template <bool Wide>
+  TAMSEL_AVX2_INLINE void emit(std::size_t j, const Filtered (&f)[1]) const {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), pack<Wide>(f[0]));
+  }
+};
 
 TAMSEL_AVX2 void lerp_columns_avx2(const std::uint32_t* src, const ColumnTables& t,
                                    std::uint32_t* out) {
-  const std::size_t blocks = t.size() / 8;
-  const std::uint32_t* const rows[1] = {src};
-  for (std::size_t k = 0; k < blocks; ++k) {
-    Filtered f[1];
-    filter_block<1>(rows, t, k, f);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k * 8), pack(f[0]));
-  }
-  lerp_columns_sse2(src, t, blocks * 8, out);
+  for_each_block(t, ColumnsBody{{src}, out});
+  lerp_columns_sse2(src, t, t.size() / 8 * 8, out);
 }
 
 // Output rows go straight to memory: the window buffer is far larger than the caches and is
@@ -301,29 +371,30 @@ TAMSEL_AVX2 void lerp_rows_avx2(const std::uint32_t* top, const std::uint32_t* b
   lerp_rows_sse2(top + j, bottom + j, wy, out + j, n - j);
 }
 
-// Filters a source row into `filtered` and blends it, as the bottom row, under `top` into
-// out, in one pass: the filtering work hides the stores to the window buffer. Whole: out is
-// the filtered row itself. The loop is instantiated per case so that it carries no tests of
-// its own. Stream as store8.
-template <bool Keep, bool Whole, int Stream>
-TAMSEL_AVX2 void filter_and_blend_rows(const std::uint32_t* src, const ColumnTables& t,
-                                       const std::uint32_t* top, __m256i w,
-                                       std::uint32_t* filtered, std::uint32_t* out) {
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
-  const std::size_t blocks = t.size() / 8;
-  const std::uint32_t* const rows[1] = {src};
-  for (std::size_t k = 0; k < blocks; ++k) {
-    const std::size_t j = k * 8;
-    Filtered f[1];
-    filter_block<1>(rows, t, k, f);
-    if (Keep) _mm256_storeu_si256(reinterpret_cast<__m256i*>(filtered + j), pack(f[0]));
-    if (Whole) {
-      store8<Stream>(out + j, _mm256_or_si256(pack(f[0]), opaque));
+// A source row filtered into `filtered` (when kept) and blended, as the bottom row, under
+// `top` into out, in one pass: the filtering work hides the stores to the window buffer.
+// Whole: out is the filtered row itself. Stream as store8.
+template <int Stream>
+struct OneRowBody {
+  static constexpr int kRows = 1;
+  const std::uint32_t* rows[1];
+  const std::uint32_t* top;
+  __m256i w;
+  std::uint32_t* filtered;
+  bool keep, whole;
+  std::uint32_t* out;
+
+  template <bool Wide>
+  TAMSEL_AVX2_INLINE void emit(std::size_t j, const Filtered (&f)[1]) const {
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    if (keep) _mm256_storeu_si256(reinterpret_cast<__m256i*>(filtered + j), pack<Wide>(f[0]));
+    if (whole) {
+      store8<Stream>(out + j, _mm256_or_si256(pack<Wide>(f[0]), opaque));
     } else {
-      store8<Stream>(out + j, blend(unpack(load8(top + j)), f[0], w));
+      store8<Stream>(out + j, blend<Wide>(unpack<Wide>(top + j), f[0], w));
     }
   }
-}
+};
 
 TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTables& t,
                                        const std::uint32_t* top, std::uint32_t wy,
@@ -331,17 +402,11 @@ TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTab
   const std::size_t n = t.size();
   const __m256i w = row_weight(wy);
   const bool whole = top == nullptr || wy >= 256;  // the output is the filtered row itself
-  using Run = void (*)(const std::uint32_t*, const ColumnTables&, const std::uint32_t*, __m256i,
-                       std::uint32_t*, std::uint32_t*);
-  static constexpr Run runs[12] = {
-      filter_and_blend_rows<false, false, 0>, filter_and_blend_rows<false, false, 1>,
-      filter_and_blend_rows<false, false, 2>, filter_and_blend_rows<false, true, 0>,
-      filter_and_blend_rows<false, true, 1>,  filter_and_blend_rows<false, true, 2>,
-      filter_and_blend_rows<true, false, 0>,  filter_and_blend_rows<true, false, 1>,
-      filter_and_blend_rows<true, false, 2>,  filter_and_blend_rows<true, true, 0>,
-      filter_and_blend_rows<true, true, 1>,   filter_and_blend_rows<true, true, 2>,
-  };
-  runs[(keep ? 6 : 0) + (whole ? 3 : 0) + stream_mode(out, n)](src, t, top, w, filtered, out);
+  switch (stream_mode(out, n)) {
+    case 2: for_each_block(t, OneRowBody<2>{{src}, top, w, filtered, keep, whole, out}); break;
+    case 1: for_each_block(t, OneRowBody<1>{{src}, top, w, filtered, keep, whole, out}); break;
+    default: for_each_block(t, OneRowBody<0>{{src}, top, w, filtered, keep, whole, out}); break;
+  }
   const std::size_t j = n / 8 * 8;
   if (j < n) {
     // The last columns always land in filtered: the blend below reads them from there.
@@ -350,23 +415,26 @@ TAMSEL_AVX2 void filter_and_blend_avx2(const std::uint32_t* src, const ColumnTab
   }
 }
 
-// Filters two source rows and blends them into out in one pass; either filtered row is
-// stored only when it is kept for a later output row.
-template <bool KeepTop, bool KeepBottom, int Stream>
-TAMSEL_AVX2 void filter_two_rows(const std::uint32_t* src0, const std::uint32_t* src1,
-                                 const ColumnTables& t, __m256i w, std::uint32_t* top,
-                                 std::uint32_t* bottom, std::uint32_t* out) {
-  const std::size_t blocks = t.size() / 8;
-  const std::uint32_t* const rows[2] = {src0, src1};
-  for (std::size_t k = 0; k < blocks; ++k) {
-    const std::size_t j = k * 8;
-    Filtered f[2];
-    filter_block<2>(rows, t, k, f);
-    if (KeepTop) _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + j), pack(f[0]));
-    if (KeepBottom) _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + j), pack(f[1]));
-    store8<Stream>(out + j, blend(f[0], f[1], w));
+// Two source rows filtered and blended into out in one pass; either filtered row is stored
+// only when it is kept for a later output row.
+template <int Stream>
+struct TwoRowsBody {
+  static constexpr int kRows = 2;
+  const std::uint32_t* rows[2];
+  __m256i w;
+  std::uint32_t *top, *bottom;
+  bool keep_top, keep_bottom;
+  std::uint32_t* out;
+
+  template <bool Wide>
+  TAMSEL_AVX2_INLINE void emit(std::size_t j, const Filtered (&f)[2]) const {
+    if (keep_top) _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + j), pack<Wide>(f[0]));
+    if (keep_bottom) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + j), pack<Wide>(f[1]));
+    }
+    store8<Stream>(out + j, blend<Wide>(f[0], f[1], w));
   }
-}
+};
 
 TAMSEL_AVX2 void filter_two_and_blend_avx2(const std::uint32_t* src0, const std::uint32_t* src1,
                                            const ColumnTables& t, std::uint32_t wy,
@@ -374,19 +442,18 @@ TAMSEL_AVX2 void filter_two_and_blend_avx2(const std::uint32_t* src0, const std:
                                            std::uint32_t* bottom, bool keep_bottom,
                                            std::uint32_t* out) {
   const std::size_t n = t.size();
-  using Run = void (*)(const std::uint32_t*, const std::uint32_t*, const ColumnTables&, __m256i,
-                       std::uint32_t*, std::uint32_t*, std::uint32_t*);
-  static constexpr Run runs[12] = {
-      filter_two_rows<false, false, 0>, filter_two_rows<false, false, 1>,
-      filter_two_rows<false, false, 2>, filter_two_rows<false, true, 0>,
-      filter_two_rows<false, true, 1>,  filter_two_rows<false, true, 2>,
-      filter_two_rows<true, false, 0>,  filter_two_rows<true, false, 1>,
-      filter_two_rows<true, false, 2>,  filter_two_rows<true, true, 0>,
-      filter_two_rows<true, true, 1>,   filter_two_rows<true, true, 2>,
-  };
-  runs[(keep_top ? 6 : 0) + (keep_bottom ? 3 : 0) + stream_mode(out, n)](src0, src1, t,
-                                                                          row_weight(wy), top,
-                                                                          bottom, out);
+  const __m256i w = row_weight(wy);
+  switch (stream_mode(out, n)) {
+    case 2:
+      for_each_block(t, TwoRowsBody<2>{{src0, src1}, w, top, bottom, keep_top, keep_bottom, out});
+      break;
+    case 1:
+      for_each_block(t, TwoRowsBody<1>{{src0, src1}, w, top, bottom, keep_top, keep_bottom, out});
+      break;
+    default:
+      for_each_block(t, TwoRowsBody<0>{{src0, src1}, w, top, bottom, keep_top, keep_bottom, out});
+      break;
+  }
   const std::size_t j = n / 8 * 8;
   if (j < n) {
     lerp_columns_sse2(src0, t, j, top);
@@ -398,46 +465,47 @@ TAMSEL_AVX2 void filter_two_and_blend_avx2(const std::uint32_t* src0, const std:
 // Three source rows into two output rows in one pass: the middle row is the bottom of the
 // first output row and the top of the second. A downscale by up to 2 reads every source row
 // this way, three streams from memory at once.
-template <bool KeepLast, int Stream>
-TAMSEL_AVX2 void filter_three_rows(const std::uint32_t* src0, const std::uint32_t* src1,
-                                   const std::uint32_t* src2, const ColumnTables& t,
-                                   __m256i w0, __m256i w1, std::uint32_t* last,
-                                   std::uint32_t* out0, std::uint32_t* out1) {
-  const std::size_t blocks = t.size() / 8;
-  const std::uint32_t* const rows[3] = {src0, src1, src2};
-  for (std::size_t k = 0; k < blocks; ++k) {
-    const std::size_t j = k * 8;
-    Filtered f[3];
-    filter_block<3>(rows, t, k, f);
-    if (KeepLast) _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + j), pack(f[2]));
-    store8<Stream>(out0 + j, blend(f[0], f[1], w0));
-    store8<Stream>(out1 + j, blend(f[1], f[2], w1));
+template <int Stream>
+struct ThreeRowsBody {
+  static constexpr int kRows = 3;
+  const std::uint32_t* rows[3];
+  __m256i w0, w1;
+  std::uint32_t* last;
+  bool keep_last;
+  std::uint32_t *out0, *out1;
+
+  template <bool Wide>
+  TAMSEL_AVX2_INLINE void emit(std::size_t j, const Filtered (&f)[3]) const {
+    if (keep_last) _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + j), pack<Wide>(f[2]));
+    store8<Stream>(out0 + j, blend<Wide>(f[0], f[1], w0));
+    store8<Stream>(out1 + j, blend<Wide>(f[1], f[2], w1));
   }
-}
+};
 
 TAMSEL_AVX2 void filter_three_and_blend_two_avx2(
     const std::uint32_t* src0, const std::uint32_t* src1, const std::uint32_t* src2,
     const ColumnTables& t, std::uint32_t wy0, std::uint32_t wy1, std::uint32_t* scratch,
     std::uint32_t* last, bool keep_last, std::uint32_t* out0, std::uint32_t* out1) {
   const std::size_t n = t.size();
-  using Run = void (*)(const std::uint32_t*, const std::uint32_t*, const std::uint32_t*,
-                       const ColumnTables&, __m256i, __m256i, std::uint32_t*, std::uint32_t*,
-                       std::uint32_t*);
-  static constexpr Run runs[6] = {
-      filter_three_rows<false, 0>, filter_three_rows<false, 1>, filter_three_rows<false, 2>,
-      filter_three_rows<true, 0>,  filter_three_rows<true, 1>,  filter_three_rows<true, 2>,
-  };
-  const int stream = std::min(stream_mode(out0, n), stream_mode(out1, n));
-  runs[(keep_last ? 3 : 0) + stream](src0, src1, src2, t, row_weight(wy0), row_weight(wy1),
-                                     last, out0, out1);
+  const __m256i w0 = row_weight(wy0), w1 = row_weight(wy1);
+  switch (std::min(stream_mode(out0, n), stream_mode(out1, n))) {
+    case 2:
+      for_each_block(t, ThreeRowsBody<2>{{src0, src1, src2}, w0, w1, last, keep_last, out0, out1});
+      break;
+    case 1:
+      for_each_block(t, ThreeRowsBody<1>{{src0, src1, src2}, w0, w1, last, keep_last, out0, out1});
+      break;
+    default:
+      for_each_block(t, ThreeRowsBody<0>{{src0, src1, src2}, w0, w1, last, keep_last, out0, out1});
+      break;
+  }
   const std::size_t j = n / 8 * 8;
   if (j < n) {
-    lerp_columns_sse2(src0, t, j, scratch);
-    lerp_columns_sse2(src1, t, j, last);
-    lerp_rows_sse2(scratch + j, last + j, wy0, out0 + j, n - j);
-    lerp_columns_sse2(src2, t, j, scratch);
-    lerp_rows_sse2(last + j, scratch + j, wy1, out1 + j, n - j);
-    std::copy(scratch + j, scratch + n, last + j);
+    lerp_columns_sse2(src0, t, j, last);
+    lerp_columns_sse2(src1, t, j, scratch);
+    lerp_rows_sse2(last + j, scratch + j, wy0, out0 + j, n - j);
+    lerp_columns_sse2(src2, t, j, last);
+    lerp_rows_sse2(scratch + j, last + j, wy1, out1 + j, n - j);
   }
 }
 
@@ -601,56 +669,52 @@ bool as_right_blend(std::uint32_t i0, std::uint32_t i1, std::uint32_t w, std::si
   return true;
 }
 
-}  // namespace
-
-void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
-                         const std::uint16_t* weight, std::size_t n, std::size_t source_width) {
-  this->source_width = source_width;
-  i0.assign(col0, col0 + n);
-  i1.assign(col1, col1 + n);
-  w4.resize(n * 4);
-  w128.resize(n);
-  for (std::size_t j = 0; j < n; ++j) {
-    std::uint32_t w = weight[j];
-    if (w >= 256) {
-      // All of i1: the same as i1 with weight 0, which keeps every weight below 256.
-      i0[j] = i1[j];
-      i1[j] = std::min<std::uint32_t>(i1[j] + 1, static_cast<std::uint32_t>(source_width - 1));
-      w = 0;
-    }
-    for (int k = 0; k < 4; ++k) w4[j * 4 + k] = static_cast<std::uint16_t>(w);
-    w128[j] = (w * 128) * 0x00010001u;
+// Lays out the picks of one block whose columns blend p[c], p[c] + 1 by w[c]; false when a
+// pair's window does not fit the row.
+bool lay_out_block(const std::uint32_t (&p)[8], const std::uint32_t (&w)[8], std::size_t width,
+                   ColumnTables::PairBlock& b, ColumnTables::Kind& kind) {
+  using Kind = ColumnTables::Kind;
+  // Pair q reads source pixels lo[q]..hi[q] + 1.
+  std::uint32_t lo[4], hi[4];
+  for (int q = 0; q < 4; ++q) {
+    lo[q] = std::min(p[2 * q], p[2 * q + 1]);
+    hi[q] = std::max(p[2 * q], p[2 * q + 1]);
   }
-
-  const std::size_t blocks = n / 8;
-  pair_blocks.assign(blocks, PairBlock{});
-  kind.assign(blocks, kLoose);
-  if (source_width < 4) return;
-  for (std::size_t block = 0; block < blocks; ++block) {
-    PairBlock& b = pair_blocks[block];
-    std::uint32_t p[8], w[8];
-    bool fits = true, even = true;
-    for (std::size_t c = 0; c < 8 && fits; ++c) {
-      const std::size_t j = block * 8 + c;
-      fits = as_right_blend(i0[j], i1[j], w4[j * 4], source_width, p[c], w[c]);
-      even = even && fits && w[c] % 2 == 0;
+  // Wide: the pairs 2v and 2v + 1 inside the 8 pixels from some start s, 4 each:
+  // hi[2v] - 2 <= s <= lo[2v] and hi[2v + 1] - 6 <= s <= lo[2v + 1] - 4, within the row.
+  bool wide = width >= 8;
+  std::uint32_t start[2] = {0, 0};
+  for (int v = 0; v < 2 && wide; ++v) {
+    const std::int64_t a = 2 * v, c = 2 * v + 1;
+    const std::int64_t from = std::max<std::int64_t>({std::int64_t{hi[a]} - 2, std::int64_t{hi[c]} - 6, 0});
+    const std::int64_t to = std::min<std::int64_t>(
+        {std::int64_t{lo[a]}, std::int64_t{lo[c]} - 4, static_cast<std::int64_t>(width) - 8});
+    wide = from <= to;
+    start[v] = static_cast<std::uint32_t>(to);
+  }
+  // Narrow: each pair inside the 4 pixels from its own start.
+  std::uint32_t lane_base[4];  // per pair
+  for (int q = 0; q < 4; ++q) {
+    if (wide) {
+      lane_base[q] = start[q / 2] + 4 * (q % 2);
+      continue;
     }
-    // Pair q (columns 2q, 2q + 1 of the block) goes to half q / 2 of vector q % 2.
-    for (int q = 0; q < 4 && fits; ++q) {
-      const std::uint32_t lo = std::min(p[2 * q], p[2 * q + 1]);
-      const std::uint32_t hi = std::max(p[2 * q], p[2 * q + 1]);
-      const auto base = static_cast<std::uint32_t>(std::min<std::size_t>(lo, source_width - 4));
-      fits = hi + 1 <= base + 3;
-      b.base[(q % 2) * 2 + q / 2] = base;
-    }
-    if (!fits) continue;
-    kind[block] = even ? kEvenPairs : kPairs;
-    for (int c = 0; c < 8; ++c) {
-      const int q = c / 2, v = q % 2;
-      const std::uint32_t rel = p[c] - b.base[v * 2 + q / 2];
+    lane_base[q] = static_cast<std::uint32_t>(std::min<std::size_t>(lo[q], width - 4));
+    if (hi[q] + 1 > lane_base[q] + 3) return false;
+  }
+  bool even = true;
+  for (std::uint32_t x : w) even = even && x % 2 == 0;
+  kind = wide ? (even ? Kind::kWideEvenPairs : Kind::kWidePairs)
+              : (even ? Kind::kEvenPairs : Kind::kPairs);
+  for (int q = 0; q < 4; ++q) {
+    // Pair q goes to vector v, half h.
+    const int v = wide ? q / 2 : q % 2, h = wide ? q % 2 : q / 2;
+    b.base[v * 2 + h] = lane_base[q];
+    for (int c = 2 * q; c < 2 * q + 2; ++c) {
+      const std::uint32_t rel = p[c] - lane_base[q];
       for (int ch = 0; ch < 4; ++ch) {
         // The two bytes of this column's channel in its vector.
-        const int at = (q / 2) * 16 + (c % 2) * 8 + ch * 2;
+        const int at = h * 16 + (c % 2) * 8 + ch * 2;
         std::uint8_t* pick = &b.shuffle[v][at];
         std::uint8_t* weight_bytes = &b.weight[v][at];
         if (even) {
@@ -675,6 +739,82 @@ void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
         }
       }
     }
+  }
+  return true;
+}
+
+// Whether block b repeats block a's picks and weights with every load `step` further on.
+bool repeats(const ColumnTables::PairBlock& a, const ColumnTables::PairBlock& b,
+             std::uint32_t step) {
+  for (int i = 0; i < 4; ++i) {
+    if (b.base[i] != a.base[i] + step) return false;
+  }
+  return std::memcmp(a.shuffle, b.shuffle, sizeof a.shuffle) == 0 &&
+         std::memcmp(a.weight, b.weight, sizeof a.weight) == 0;
+}
+
+}  // namespace
+
+void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
+                         const std::uint16_t* weight, std::size_t n, std::size_t source_width) {
+  this->source_width = source_width;
+  i0.assign(col0, col0 + n);
+  i1.assign(col1, col1 + n);
+  w4.resize(n * 4);
+  w128.resize(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    std::uint32_t w = weight[j];
+    if (w >= 256) {
+      // All of i1: the same as i1 with weight 0, which keeps every weight below 256.
+      i0[j] = i1[j];
+      i1[j] = std::min<std::uint32_t>(i1[j] + 1, static_cast<std::uint32_t>(source_width - 1));
+      w = 0;
+    }
+    for (int k = 0; k < 4; ++k) w4[j * 4 + k] = static_cast<std::uint16_t>(w);
+    w128[j] = (w * 128) * 0x00010001u;
+  }
+
+  const std::size_t blocks = n / 8;
+  pair_blocks.assign(blocks, PairBlock{});
+  std::vector<Kind> kinds(blocks, Kind::kLoose);
+  for (std::size_t block = 0; block < blocks && source_width >= 4; ++block) {
+    std::uint32_t p[8], w[8];
+    bool fits = true;
+    for (std::size_t c = 0; c < 8 && fits; ++c) {
+      const std::size_t j = block * 8 + c;
+      fits = as_right_blend(i0[j], i1[j], w4[j * 4], source_width, p[c], w[c]);
+    }
+    if (fits) lay_out_block(p, w, source_width, pair_blocks[block], kinds[block]);
+  }
+  // Runs: a block that repeats the one before with the same step joins its uniform run;
+  // otherwise blocks of one kind share a run.
+  runs.clear();
+  for (std::size_t k = 0; k < blocks;) {
+    Run run;
+    run.first = static_cast<std::uint32_t>(k);
+    run.kind = kinds[k];
+    std::size_t end = k + 1;
+    if (run.kind != Kind::kLoose && end < blocks && kinds[end] == run.kind) {
+      run.step = pair_blocks[end].base[0] - pair_blocks[k].base[0];
+      while (end < blocks && kinds[end] == run.kind &&
+             repeats(pair_blocks[end - 1], pair_blocks[end], run.step)) {
+        ++end;
+      }
+      run.uniform = end - k >= 2;
+    }
+    if (!run.uniform) {
+      run.step = 0;
+      // Up to the next block that starts a uniform stretch of two.
+      while (end < blocks && kinds[end] == run.kind &&
+             !(run.kind != Kind::kLoose && end + 1 < blocks && kinds[end + 1] == run.kind &&
+               repeats(pair_blocks[end], pair_blocks[end + 1],
+                       pair_blocks[end + 1].base[0] - pair_blocks[end].base[0]))) {
+        ++end;
+      }
+    }
+    run.count = static_cast<std::uint32_t>(end - k);
+    runs.push_back(run);
+    k = end;
   }
 }
 

@@ -233,7 +233,7 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
   }
   for (int trial = 0; trial < 3000; ++trial) {
     // Real tables step through the row a pixel or two at a time and end at its last pixel;
-    // random ones jump anywhere. Widths below and around the load windows included, and
+    // random ones jump anywhere; scaled ones repeat their taps. Widths below and around the load windows included, and
     // rows long enough for the streaming stores at every alignment.
     const std::uint32_t widths[] = {1, 5, 8, 9, 10, 16, 17, 40, 300};
     const std::uint32_t width = widths[rng() % 9];
@@ -254,6 +254,16 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
                               : trial % 5 == 1 ? rng() % 129 * 2
                                                : rng() % 257;
       weight[j] = static_cast<std::uint16_t>(w);
+    }
+    if (trial % 8 == 7) {
+      // A scaled row's own table: the same taps block after block, as most window sizes give.
+      const std::vector<PresentSample> samples = build_samples(static_cast<std::uint32_t>(n), width);
+      for (std::size_t j = 0; j < n; ++j) {
+        i0[j] = samples[j].i0;
+        i1[j] = samples[j].i1;
+        weight[j] = samples[j].weight;
+        idx[j] = samples[j].weight < 128 ? i0[j] : i1[j];
+      }
     }
     kernels::ColumnTables tables;
     tables.build(i0.data(), i1.data(), weight.data(), n, width);

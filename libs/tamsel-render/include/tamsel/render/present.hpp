@@ -44,19 +44,28 @@ struct ColumnTables {
   std::vector<std::uint32_t> w128;    // 128 x the weight of i1 in both 16-bit halves
 
   // A block of 8 output columns j..j+7 in which each pair of neighbouring columns reads
-  // within 4 neighbouring source pixels: one 16-byte load per pair and byte picks replace
-  // the per-column reads. Vector 0 holds the pairs at j and j + 4, vector 1 those at j + 2
-  // and j + 6, so that packing the two gives the 8 pixels in order.
+  // within 4 neighbouring source pixels: 16-byte loads and byte picks replace the per-column
+  // reads. Narrow blocks load each pair's window on its own; vector 0 holds the pairs at j
+  // and j + 4, vector 1 those at j + 2 and j + 6. Wide blocks, where the windows of the pairs
+  // at j and j + 2 (and at j + 4 and j + 6) lie side by side, load each vector at once.
   struct alignas(32) PairBlock {
-    std::uint8_t shuffle[2][32];  // per vector, the bytes picked from its two loads
-    std::uint8_t weight[2][32];   // per vector: byte weights (even kind) or 16-bit 128 x weight
-    std::uint32_t base[4];        // first source column of each load: vector 0 low, high, 1 low, high
+    std::uint8_t shuffle[2][32];  // per vector, the bytes picked from its loads
+    std::uint8_t weight[2][32];   // per vector: byte weights (even kinds) or 16-bit 128 x weight
+    std::uint32_t base[4];        // first source column of each 16-byte half: vector 0 low,
+                                  // high, vector 1 low, high
   };
-  // How a block is filtered: column by column (loose), by pairs with 16-bit weights, or by
-  // pairs with halved weights in a byte multiply-add (every weight of the block even).
-  enum Kind : std::uint8_t { kLoose, kPairs, kEvenPairs };
+  // How a block is filtered: column by column (loose), or by pairs, narrow or wide, with
+  // 16-bit weights or with halved weights in a byte multiply-add (every weight even).
+  enum class Kind : std::uint8_t { kLoose, kPairs, kEvenPairs, kWidePairs, kWideEvenPairs };
+  // Consecutive blocks of one kind. In a uniform run every block has the first one's picks
+  // and weights, and its loads `step` source columns past the previous block's.
+  struct Run {
+    std::uint32_t first = 0, count = 0, step = 0;
+    Kind kind = Kind::kLoose;
+    bool uniform = false;
+  };
   std::vector<PairBlock> pair_blocks;  // one per whole block of 8 columns
-  std::vector<Kind> kind;              // one per whole block
+  std::vector<Run> runs;               // covering the whole blocks in order
   std::size_t source_width = 0;
 
   void build(const std::uint32_t* col0, const std::uint32_t* col1, const std::uint16_t* weight,
