@@ -251,6 +251,15 @@ TAMSEL_AVX2_INLINE Filtered filter_loose(const std::uint32_t* src, const ColumnT
   return {_mm256_unpacklo_epi8(packed, zero), _mm256_unpackhi_epi8(packed, zero)};
 }
 
+// Asks for the source pixels a few blocks on, past the caches: each is read once, and the
+// hardware's own prefetch loses the rows at every page boundary. (Past a row's end this only
+// names an address; a prefetch never faults.)
+TAMSEL_AVX2_INLINE void prefetch_ahead(const std::uint32_t* at) {
+  constexpr std::uintptr_t kAhead = 128 * sizeof(std::uint32_t);
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) + kAhead),
+               _MM_HINT_NTA);
+}
+
 // The blocks of one run: each block's R source rows filtered with its picks, handed to the
 // body with the output column. A uniform run keeps the first block's picks in registers and
 // moves the loads on by the run's step.
@@ -278,6 +287,7 @@ TAMSEL_AVX2_INLINE void run_blocks(const ColumnTables& t, const Run run, const B
         std::copy_n(blocks[k].base, 4, base);
       }
       Filtered f[R];
+      for (int r = 0; r < R; ++r) prefetch_ahead(body.rows[r] + base[0]);
       for (int r = 0; r < R; ++r) f[r] = filter<K>(body.rows[r], p, base);
       body.template emit<is_wide(K)>(k * 8, f);
       if (Uniform) {
