@@ -657,60 +657,48 @@ namespace tamsel::render::detail {
 
 namespace {
 
-// A column as a blend of source pixels p and p + 1 by a weight of 0..256, when it reads at
-// most those two.
-bool as_right_blend(std::uint32_t i0, std::uint32_t i1, std::uint32_t w, std::size_t width,
-                    std::uint32_t& p, std::uint32_t& weight) {
-  if (i1 == i0 + 1) {
-    p = i0;
-    weight = w;
-    return true;
-  }
-  if (i1 != i0) return false;
-  // One pixel alone: with its right neighbour at weight 0, or its left one at 256.
-  if (i0 + std::size_t{1} < width) {
-    p = i0;
-    weight = 0;
-    return true;
-  }
-  if (i0 == 0) return false;
-  p = i0 - 1;
-  weight = 256;
+// A column as a blend of source pixels p and p + 1 by a weight of 0..255 (the tables carry
+// no weight of 256), when it reads at most those two.
+bool as_right_blend(std::uint32_t i0, std::uint32_t i1, std::uint32_t w, std::uint32_t& p,
+                    std::uint32_t& weight) {
+  if (i1 != i0 + 1 && i1 != i0) return false;
+  p = i0;
+  weight = i1 == i0 ? 0 : w;  // one pixel alone: its right neighbour at weight 0
   return true;
 }
 
 // Lays out the picks of one block whose columns blend p[c], p[c] + 1 by w[c]; false when a
-// pair's window does not fit the row.
+// pair's window does not fit the row. A pixel at weight 0 need not be in the window: its
+// pick may land on any byte of the lane, or on a zero.
 bool lay_out_block(const std::uint32_t (&p)[8], const std::uint32_t (&w)[8], std::size_t width,
                    ColumnTables::PairBlock& b, ColumnTables::Kind& kind) {
   using Kind = ColumnTables::Kind;
-  // Pair q reads source pixels lo[q]..hi[q] + 1.
-  std::uint32_t lo[4], hi[4];
+  // Pair q needs source pixels lo[q]..hi[q].
+  std::int64_t lo[4], hi[4];
   for (int q = 0; q < 4; ++q) {
     lo[q] = std::min(p[2 * q], p[2 * q + 1]);
-    hi[q] = std::max(p[2 * q], p[2 * q + 1]);
+    hi[q] = std::max(p[2 * q] + (w[2 * q] != 0), p[2 * q + 1] + (w[2 * q + 1] != 0));
   }
-  // Wide: the pairs 2v and 2v + 1 inside the 8 pixels from some start s, 4 each:
-  // hi[2v] - 2 <= s <= lo[2v] and hi[2v + 1] - 6 <= s <= lo[2v + 1] - 4, within the row.
+  // Wide: the pairs 2v and 2v + 1 in the 4 pixels from some start s and the 4 after them:
+  // hi[2v] - 3 <= s <= lo[2v] and hi[2v + 1] - 7 <= s <= lo[2v + 1] - 4, within the row.
+  const auto last_start = static_cast<std::int64_t>(width) - 8;
   bool wide = width >= 8;
-  std::uint32_t start[2] = {0, 0};
+  std::int64_t start[2] = {0, 0};
   for (int v = 0; v < 2 && wide; ++v) {
-    const std::int64_t a = 2 * v, c = 2 * v + 1;
-    const std::int64_t from = std::max<std::int64_t>({std::int64_t{hi[a]} - 2, std::int64_t{hi[c]} - 6, 0});
-    const std::int64_t to = std::min<std::int64_t>(
-        {std::int64_t{lo[a]}, std::int64_t{lo[c]} - 4, static_cast<std::int64_t>(width) - 8});
-    wide = from <= to;
-    start[v] = static_cast<std::uint32_t>(to);
+    const int a = 2 * v, c = 2 * v + 1;
+    const std::int64_t from = std::max<std::int64_t>({hi[a] - 3, hi[c] - 7, 0});
+    start[v] = std::min<std::int64_t>({lo[a], lo[c] - 4, last_start});
+    wide = from <= start[v];
   }
-  // Narrow: each pair inside the 4 pixels from its own start.
-  std::uint32_t lane_base[4];  // per pair
+  // Narrow: each pair in the 4 pixels from its own start.
+  std::int64_t lane_base[4];  // per pair
   for (int q = 0; q < 4; ++q) {
     if (wide) {
       lane_base[q] = start[q / 2] + 4 * (q % 2);
       continue;
     }
-    lane_base[q] = static_cast<std::uint32_t>(std::min<std::size_t>(lo[q], width - 4));
-    if (hi[q] + 1 > lane_base[q] + 3) return false;
+    lane_base[q] = std::min<std::int64_t>(lo[q], static_cast<std::int64_t>(width) - 4);
+    if (hi[q] > lane_base[q] + 3) return false;
   }
   bool even = true;
   for (std::uint32_t x : w) even = even && x % 2 == 0;
@@ -719,31 +707,28 @@ bool lay_out_block(const std::uint32_t (&p)[8], const std::uint32_t (&w)[8], std
   for (int q = 0; q < 4; ++q) {
     // Pair q goes to vector v, half h.
     const int v = wide ? q / 2 : q % 2, h = wide ? q % 2 : q / 2;
-    b.base[v * 2 + h] = lane_base[q];
+    b.base[v * 2 + h] = static_cast<std::uint32_t>(lane_base[q]);
     for (int c = 2 * q; c < 2 * q + 2; ++c) {
-      const std::uint32_t rel = p[c] - lane_base[q];
+      const auto rel = static_cast<int>(p[c] - lane_base[q]);
       for (int ch = 0; ch < 4; ++ch) {
         // The two bytes of this column's channel in its vector.
         const int at = h * 16 + (c % 2) * 8 + ch * 2;
         std::uint8_t* pick = &b.shuffle[v][at];
         std::uint8_t* weight_bytes = &b.weight[v][at];
         if (even) {
-          // Left and right byte with halved weights; a weight of 0 or 256 takes one pixel
-          // twice at 64 each, as a halved weight of 128 does not fit a signed byte.
-          std::uint32_t left = rel, right = rel + 1, wl = (256 - w[c]) / 2, wr = w[c] / 2;
-          if (w[c] == 0 || w[c] == 256) {
-            left = right = w[c] == 0 ? rel : rel + 1;
-            wl = wr = 64;
-          }
-          pick[0] = static_cast<std::uint8_t>(left * 4 + ch);
+          // Left and right byte with halved weights; a weight of 0 takes the left pixel twice
+          // at 64 each, as a halved weight of 128 does not fit a signed byte.
+          const int right = w[c] == 0 ? rel : rel + 1;
+          pick[0] = static_cast<std::uint8_t>(rel * 4 + ch);
           pick[1] = static_cast<std::uint8_t>(right * 4 + ch);
-          weight_bytes[0] = static_cast<std::uint8_t>(wl);
-          weight_bytes[1] = static_cast<std::uint8_t>(wr);
+          weight_bytes[0] = static_cast<std::uint8_t>(w[c] == 0 ? 64 : (256 - w[c]) / 2);
+          weight_bytes[1] = static_cast<std::uint8_t>(w[c] == 0 ? 64 : w[c] / 2);
         } else {
-          // The left pixel's byte widened to 16 bits (0x80 picks a zero).
+          // The left pixel's byte widened to 16 bits (0x80 picks a zero); the loop picks the
+          // right pixel four bytes on.
           pick[0] = static_cast<std::uint8_t>(rel * 4 + ch);
           pick[1] = 0x80;
-          const std::uint32_t w128 = w[c] >= 256 ? 32767 : w[c] * 128;
+          const std::uint32_t w128 = w[c] * 128;
           weight_bytes[0] = static_cast<std::uint8_t>(w128 & 0xFF);
           weight_bytes[1] = static_cast<std::uint8_t>(w128 >> 8);
         }
@@ -792,7 +777,7 @@ void ColumnTables::build(const std::uint32_t* col0, const std::uint32_t* col1,
     bool fits = true;
     for (std::size_t c = 0; c < 8 && fits; ++c) {
       const std::size_t j = block * 8 + c;
-      fits = as_right_blend(i0[j], i1[j], w4[j * 4], source_width, p[c], w[c]);
+      fits = as_right_blend(i0[j], i1[j], w4[j * 4], p[c], w[c]);
     }
     if (fits) lay_out_block(p, w, source_width, pair_blocks[block], kinds[block]);
   }
