@@ -212,9 +212,9 @@ TAMSEL_AVX2_INLINE __m256i block_loads(const std::uint32_t* src, const std::uint
 }
 
 // One row of a block. Even kinds: the picks lay each column's two source bytes of a channel
-// side by side and the byte multiply-add applies the halved weights, a * (128 - w/2) + b * w/2
-// <= 32640; the rounding multiply-high by 256 is (s + 64) >> 7, the full formula's rounding
-// exactly. Other kinds blend the two widened pixels in 16 bits.
+// side by side and the byte multiply-add applies the halved weights, s = a * (128 - w/2) +
+// b * w/2 <= 32640; (s + 64) >> 7 is the full formula's rounding exactly (an add and a shift,
+// as the multiplier is the busier unit). Other kinds blend the two widened pixels in 16 bits.
 template <Kind K>
 TAMSEL_AVX2_INLINE Filtered filter(const std::uint32_t* src, const Picks& p,
                                    const std::uint32_t* base) {
