@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -233,8 +232,8 @@ TEST(PresentKernels, VectorPathsEqualScalar) {
   }
   for (int trial = 0; trial < 3000; ++trial) {
     // Real tables step through the row a pixel or two at a time and end at its last pixel;
-    // random ones jump anywhere; scaled ones repeat their taps. Widths below and around the load windows included, and
-    // rows long enough for the streaming stores at every alignment.
+    // random ones jump anywhere; scaled ones repeat their taps. Widths below and around the
+    // load windows included, and rows long enough for the streaming stores at every alignment.
     const std::uint32_t widths[] = {1, 5, 8, 9, 10, 16, 17, 40, 300};
     const std::uint32_t width = widths[rng() % 9];
     const auto src = random_frame(width, 1, rng(), false);
@@ -377,6 +376,11 @@ TEST(PresentFrame, FrameWiderThanSignedIndicesMatchesReference) {
   void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (map == MAP_FAILED) GTEST_SKIP() << "cannot reserve " << bytes << " bytes";
+  struct Unmap {
+    void* at;
+    std::size_t bytes;
+    ~Unmap() { munmap(at, bytes); }
+  } unmap{map, bytes};
   const std::span<std::uint32_t> src(static_cast<std::uint32_t*>(map), kWidth);
   for (std::uint32_t ww : {67u, 300u}) {
     // Random pixels wherever a column reads, and at the row's end.
@@ -408,7 +412,6 @@ TEST(PresentFrame, FrameWiderThanSignedIndicesMatchesReference) {
       EXPECT_EQ(win, want) << ww << (smooth ? " smooth" : " nearest");
     }
   }
-  munmap(map, bytes);
 }
 
 }  // namespace
