@@ -124,9 +124,9 @@ void present_smooth(PresentCache& cache, const std::uint32_t* src, std::uint32_t
     }
     const int bottom = slot_of(s.i1);
     if (top < 0 && bottom < 0 && i + 1 < r.height) {
-      // The next output row blends this one's bottom row over a new one (a downscale by up to
-      // 2 always does): three source rows into two output rows in one pass, when the row
-      // after those needs at most the new one.
+      // The next output row blends this one's bottom row over a new one (as a downscale by
+      // less than 2 mostly does): three source rows into two output rows in one pass, when the
+      // row after those needs at most the new one.
       const PresentSample& next = cache.row_samples[i + 1];
       if (next.i0 == s.i1 && next.i1 > next.i0 && next.weight != 0 &&
           !needed_at(i + 2, s.i0) && !needed_at(i + 2, s.i1)) {

@@ -473,8 +473,8 @@ TAMSEL_AVX2 void filter_two_and_blend_avx2(const std::uint32_t* src0, const std:
 }
 
 // Three source rows into two output rows in one pass: the middle row is the bottom of the
-// first output row and the top of the second. A downscale by up to 2 reads every source row
-// this way, three streams from memory at once.
+// first output row and the top of the second. A downscale by 1.5 reads every source row this
+// way, three streams from memory at once.
 template <int Stream>
 struct ThreeRowsBody {
   static constexpr int kRows = 3;
