@@ -1,0 +1,151 @@
+#include "screens/gallery_screen.hpp"
+
+#include <fmt/format.h>
+
+#include <string>
+
+#include "images/image_store.hpp"
+#include "pixels/gradient.hpp"
+#include "pixels/ornaments.hpp"
+#include "pixels/primitives.hpp"
+#include "screens/gallery_geometry.hpp"
+#include "screens/pointer.hpp"
+#include "story/localizer.hpp"
+#include "text/text.hpp"
+#include "ui/button_label.hpp"
+#include "ui/ellipsis.hpp"
+#include "ui/panel.hpp"
+#include "ui/style_query.hpp"
+
+namespace ossivane::screens {
+
+using images::ArtVariant;
+
+namespace {
+
+constexpr std::string_view kMenuPicture = "native_1080p/title/menu_bg_candy";
+constexpr pixels::VerticalGradient kGalleryGradient{{9, 5, 18}, {27, 11, 26}};
+constexpr std::int32_t kLabelLimit = 330;
+constexpr float kLabelSize = 17.0f;
+constexpr std::uint32_t kButtonText = 0xFFEDF5;
+
+void draw_panel(pixels::FrameBuffer& frame, const common::Rect& r, const ui::ComputedStyle& s) {
+  ui::draw_styled_panel(frame, r.x, r.y, r.width, r.height, s);
+}
+
+void draw_background(state::App& app, const story::GalleryEntry* selected) {
+  const pixels::DecodedImage* picture = nullptr;
+  if (selected) picture = images::load_image(app.images, selected->asset, ArtVariant::Original);
+  if (!picture) picture = images::load_image(app.images, kMenuPicture, ArtVariant::Original);
+  if (picture) {
+    pixels::blit_image(app.frame, 0, 0, *picture);
+  } else {
+    pixels::fill_vertical_gradient(app.frame, kGalleryGradient);
+  }
+}
+
+void draw_list(state::App& app, const text::FontSet& fonts, GalleryPage page) {
+  const story::Catalog& catalog = app.localizer.current;
+  for (std::uint64_t i = page.begin; i < page.end; ++i) {
+    const story::GalleryEntry& entry = app.gallery_entries[i];
+    const common::Rect box = gallery_row_box(i - page.begin);
+    const bool selected = i == app.gallery_index;
+    const bool hover = pointer_in(box, app.mouse_x, app.mouse_y);
+    ui::draw_styled_panel(
+        app.frame, box.x, box.y, box.width, box.height,
+        ui::selectable_button_style(app.style_sheet, "gallery-item", fmt::format("gallery-{}", i),
+                                    selected, hover, hover && app.mouse_pressed));
+    text::draw_text(app.frame, fonts.bold, fmt::format("{:02}", i + 1), 86, box.y + 18, 15,
+                    0xF4C77E);
+    const std::string label =
+        fmt::format("{} · {}", story::catalog_text_or(catalog.characters, entry.speaker, entry.speaker_name),
+                    story::catalog_text_or(catalog.rooms, entry.room, entry.room_name));
+    text::draw_text(app.frame, fonts.regular,
+                    ui::cut_with_ellipsis(fonts.regular, label, kLabelSize, kLabelLimit), 133,
+                    box.y + 17, kLabelSize, selected ? 0xFFF3F8 : 0xDEC4D1);
+  }
+}
+
+void draw_caption(state::App& app, const text::FontSet& fonts, const story::GalleryEntry& entry) {
+  const story::Catalog& catalog = app.localizer.current;
+  const std::string current = std::to_string(app.gallery_index + 1);
+  const std::string total = std::to_string(app.gallery_entries.size());
+  text::draw_text(app.frame, fonts.bold,
+                  story::format_ui_text(app.localizer, "gallery.count", {"{current}", current},
+                                        {"{total}", total}),
+                  598, 70, 15, 0xF4C77E);
+  text::draw_text(app.frame, fonts.display,
+                  story::catalog_text_or(catalog.characters, entry.speaker, entry.speaker_name),
+                  598, 96, 36, 0xFFE4EF);
+  text::draw_text(app.frame, fonts.regular,
+                  story::catalog_text_or(catalog.rooms, entry.room, entry.room_name), 600, 139, 16,
+                  0xC9A8B9);
+  draw_panel(app.frame, kGalleryCaption,
+             ui::element_style(app.style_sheet, "gallery-caption", "panel"));
+  text::draw_text(app.frame, fonts.bold, story::ui_text(app.localizer, "gallery.scene"), 620, 838,
+                  13, 0xE59BBD);
+  text::draw_text_block(app.frame, fonts.regular,
+                        story::catalog_text_or(catalog.nodes, entry.node, entry.text), 620, 870,
+                        700, 31, 19, 0xFFEDF5);
+  text::draw_text(app.frame, fonts.regular, story::ui_text(app.localizer, "gallery.controls"), 620,
+                  955, 13.5f, 0xB99AAA);
+}
+
+void draw_action(state::App& app, const text::FontSet& fonts, const common::Rect& box,
+                 std::string_view id, std::string_view label_key, float start, float least) {
+  const bool hover = pointer_in(box, app.mouse_x, app.mouse_y);
+  draw_panel(app.frame, box,
+             ui::action_button_style(app.style_sheet, "gallery-action", id, hover,
+                                     hover && app.mouse_pressed));
+  ui::draw_button_label(app.frame, fonts.bold, story::ui_text(app.localizer, label_key), box,
+                        start, least, kButtonText);
+}
+
+}  // namespace
+
+void draw_gallery_screen(state::App& app) {
+  const std::uint64_t count = app.gallery_entries.size();
+  const story::GalleryEntry* selected =
+      app.gallery_index < count ? &app.gallery_entries[app.gallery_index] : nullptr;
+  draw_background(app, selected);
+  if (app.show_art) return;
+
+  // The picture stays clear between the heading band and the caption band.
+  pixels::fill_rect(app.frame, 0, 0, 548, 1080, 0xE508040E);
+  pixels::fill_rect(app.frame, 548, 0, 1372, 154, 0xA6090512);
+  pixels::fill_rect(app.frame, 548, 788, 1372, 292, 0xDB090512);
+  if (!app.fonts) return;
+  const text::FontSet& fonts = *app.fonts;
+  pixels::FrameBuffer& frame = app.frame;
+
+  draw_panel(frame, kGallerySidebar, ui::element_style(app.style_sheet, "gallery-sidebar", "panel"));
+  text::draw_text(frame, fonts.bold, story::ui_text(app.localizer, "gallery.kicker"), 68, 72, 13,
+                  0xD998B7);
+  text::draw_text(frame, fonts.display, story::ui_text(app.localizer, "gallery.title"), 68, 101,
+                  48, 0xFFE0ED);
+  const std::string unlocked = std::to_string(count);
+  const std::string total = std::to_string(app.gallery_total);
+  text::draw_text(frame, fonts.bold,
+                  story::format_ui_text(app.localizer, "options.gallery_count",
+                                        {"{unlocked}", unlocked}, {"{total}", total}),
+                  68, 168, 14, 0xF4C77E);
+  pixels::draw_divider(frame, 284, 222, 400, 0xFFA94772);
+
+  if (count > 0) {
+    draw_list(app, fonts, gallery_page(app.gallery_index, count));
+    if (selected) draw_caption(app, fonts, *selected);
+  } else {
+    text::draw_text(frame, fonts.display, story::ui_text(app.localizer, "gallery.empty_title"), 626,
+                    400, 39, 0xFFD8E8);
+    text::draw_text_block(frame, fonts.regular, story::ui_text(app.localizer, "gallery.empty_body"),
+                          630, 470, 1000, 38, 23, 0xD3B6C5);
+  }
+
+  draw_action(app, fonts, kGalleryBack, "gallery-back", "gallery.back", 18.0f, 12.24f);
+  if (count > 0) {
+    draw_action(app, fonts, kGalleryPrevious, "gallery.previous", "gallery.previous", 16.0f, 11.0f);
+    draw_action(app, fonts, kGalleryNext, "gallery.next", "gallery.next", 16.0f, 11.0f);
+  }
+}
+
+}  // namespace ossivane::screens
