@@ -11,6 +11,7 @@
 #include "images/picture_names.hpp"
 #include "pixels/primitives.hpp"
 #include "screens/body_text_fit.hpp"
+#include "screens/play_backdrop.hpp"
 #include "screens/play_geometry.hpp"
 #include "screens/typewriter.hpp"
 #include "story/localizer.hpp"
@@ -20,7 +21,6 @@
 #include "ui/choice_row.hpp"
 #include "ui/menu_hover.hpp"
 #include "ui/panel.hpp"
-#include "ui/room_fallback.hpp"
 #include "ui/stats_hud.hpp"
 #include "ui/style_query.hpp"
 #include "ui/text_fit.hpp"
@@ -41,21 +41,18 @@ constexpr float kSpeakerLeastSize = 20.0f;
 constexpr float kHintSize = 14.5f;
 constexpr float kPromptSize = 16.0f;
 
+// The room picture, else the procedural room of the key itself (not of the picture name), and
+// the first illustration candidate that exists.
 void draw_backdrop(state::App& app, const story::SceneView& view) {
   const pixels::DecodedImage* room = images::load_image(
       app.images, images::room_background_picture(view.background), ArtVariant::Original);
-  if (room) {
-    pixels::blit_image(app.frame, 0, 0, *room);
-  } else {
-    // The procedural room follows the key itself, not the picture name made from it.
-    ui::draw_room_fallback(app.frame, view.background);
-  }
+  const pixels::DecodedImage* art = nullptr;
   for (const std::string& name : images::illustration_candidates(view.visual_asset, view.node_id)) {
-    if (const pixels::DecodedImage* art = images::load_image(app.images, name, ArtVariant::Original)) {
-      pixels::blit_image(app.frame, 0, 0, *art);
-      break;
-    }
+    art = images::load_image(app.images, name, ArtVariant::Original);
+    if (art) break;
   }
+  draw_play_backdrop(app.frame, room, view.background, art,
+                     app.show_art ? std::nullopt : std::optional<std::uint32_t>(kDimming));
 }
 
 void draw_speaker(state::App& app, const text::FontSet& fonts, std::string_view name) {
@@ -105,7 +102,6 @@ void draw_play_screen(state::App& app) {
   const story::SceneView& view = *app.scene_view;
   draw_backdrop(app, view);
   if (app.show_art) return;
-  pixels::fill_rect(app.frame, 0, 0, 1920, 1080, kDimming);
   if (!app.fonts) return;
   const text::FontSet& fonts = *app.fonts;
   pixels::FrameBuffer& frame = app.frame;
