@@ -25,7 +25,7 @@ struct BodyFit {
 //
 // The fit re-wraps the whole text up to sixteen times, and the reveal repaints back to back,
 // so the last result is kept: same face, text, width and start give it again without
-// measuring (the answer cannot differ).
+// measuring (the answer cannot differ). The reference stays valid until the next call.
 const BodyFit& fit_body_text(const text::FontFace& face, std::string_view text,
                              std::int32_t wrap_width, float start);
 
