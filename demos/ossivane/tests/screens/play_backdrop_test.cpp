@@ -54,6 +54,10 @@ TEST(PlayBackdrop, SamePixelsAsTheLayersOneAfterTheOther) {
   const DecodedImage small_room = picture(30, 12, Alpha::Mixed, 8);
   const DecodedImage clear_art = picture(48, 30, Alpha::Clear, 9);
   const DecodedImage wide_room = picture(2000, 3, Alpha::Opaque, 10);
+  const DecodedImage wide_art = picture(2000, 3, Alpha::Opaque, 11);
+  const DecodedImage full_art = picture(1920, 4, Alpha::Opaque, 12);
+  const DecodedImage full_room = picture(1920, 4, Alpha::Mixed, 13);
+  const DecodedImage odd_art = picture(45, 7, Alpha::Opaque, 14);
   struct Case {
     const char* what;
     std::uint64_t w, h;
@@ -76,6 +80,11 @@ TEST(PlayBackdrop, SamePixelsAsTheLayersOneAfterTheOther) {
       {"no dimming", 48, 30, &room, &mixed_art, std::nullopt},
       {"an opaque dimming", 48, 30, &room, &mixed_art, 0xFF336699},
       {"the dimming stops at column 1920", 2000, 3, &wide_room, nullptr, 0x80FFFFFF},
+      {"opaque art wider than 1920: the dimming still stops there", 2000, 3, &wide_room,
+       &wide_art, 0x80FFFFFF},
+      {"a full-width opaque row", 1920, 4, &full_room, &full_art, 0x10100818},
+      {"an odd width leaves a tail of pixels", 45, 7, &room, &odd_art, 0x10100818},
+      {"dimming of alpha 0 changes nothing", 45, 7, &room, &odd_art, 0x00FFFFFF},
   };
   for (const Case& c : cases) {
     for (const char* key : {"void", "not-a-room"}) {
