@@ -9,7 +9,6 @@
 #include "common/saturate.hpp"
 #include "images/image_store.hpp"
 #include "images/picture_names.hpp"
-#include "pixels/primitives.hpp"
 #include "screens/body_text_fit.hpp"
 #include "screens/play_backdrop.hpp"
 #include "screens/play_geometry.hpp"
