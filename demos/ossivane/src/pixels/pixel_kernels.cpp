@@ -1,5 +1,8 @@
 #include "pixels/pixel_kernels.hpp"
 
+#include <algorithm>
+
+#include "common/saturate.hpp"
 #include "pixels/frame_buffer.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -20,6 +23,14 @@ void blend_rgba_scalar(std::uint32_t* dst, const std::uint8_t* rgba, std::size_t
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t* p = rgba + i * 4;
     dst[i] = blend_pixel(dst[i], p[0], p[1], p[2], p[3]);
+  }
+}
+
+void blend_rgba_scaled_scalar(std::uint32_t* dst, const std::uint8_t* rgba, std::size_t n,
+                              const AlphaScale& scale) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t* p = rgba + i * 4;
+    dst[i] = blend_pixel(dst[i], p[0], p[1], p[2], scale.table[p[3]]);
   }
 }
 
@@ -85,6 +96,52 @@ void blend_rgba_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::size_t n
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend_rgba4_sse2(old, src));
   }
   blend_rgba_scalar(dst + i, rgba + i * 4, n - i);
+}
+
+// (a * factor + 32768) >> 16 in every 16-bit lane a <= 255: the high half of the product plus
+// the carry of adding 32768 to its low half.
+inline __m128i scale_alpha_sse2(__m128i a, __m128i factor) {
+  return _mm_add_epi16(_mm_mulhi_epu16(a, factor),
+                       _mm_srli_epi16(_mm_mullo_epi16(a, factor), 15));
+}
+
+// Blends 4 RGBA pixels whose alpha is first scaled by the factor.
+inline __m128i blend_rgba4_scaled_sse2(__m128i old, __m128i src, __m128i factor) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c255 = _mm_set1_epi16(255);
+  __m128i s_lo = _mm_unpacklo_epi8(src, zero);
+  __m128i s_hi = _mm_unpackhi_epi8(src, zero);
+  const __m128i a_lo =
+      scale_alpha_sse2(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s_lo, 0xFF), 0xFF), factor);
+  const __m128i a_hi =
+      scale_alpha_sse2(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s_hi, 0xFF), 0xFF), factor);
+  s_lo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_lo, 0xC6), 0xC6);
+  s_hi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_hi, 0xC6), 0xC6);
+  const __m128i t_lo = _mm_add_epi16(_mm_mullo_epi16(s_lo, a_lo),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(old, zero),
+                                                     _mm_sub_epi16(c255, a_lo)));
+  const __m128i t_hi = _mm_add_epi16(_mm_mullo_epi16(s_hi, a_hi),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(old, zero),
+                                                     _mm_sub_epi16(c255, a_hi)));
+  __m128i out = _mm_packus_epi16(div255_sse2(t_lo), div255_sse2(t_hi));
+  out = _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  // A scaled alpha of 0 leaves the pixel exactly as it was.
+  const __m128i keep =
+      _mm_packs_epi16(_mm_cmpeq_epi16(a_lo, zero), _mm_cmpeq_epi16(a_hi, zero));
+  return _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, out));
+}
+
+void blend_rgba_scaled_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::size_t n,
+                            const AlphaScale& scale) {
+  const __m128i factor = _mm_set1_epi16(static_cast<short>(scale.factor));
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     blend_rgba4_scaled_sse2(old, src, factor));
+  }
+  blend_rgba_scaled_scalar(dst + i, rgba + i * 4, n - i, scale);
 }
 
 #define OSSIVANE_AVX2 __attribute__((target("avx2")))
@@ -170,9 +227,75 @@ OSSIVANE_AVX2 void blend_rgba_avx2(std::uint32_t* dst, const std::uint8_t* rgba,
   blend_rgba_sse2(dst + i, rgba + i * 4, n - i);
 }
 
+OSSIVANE_AVX2 inline __m256i scale_alpha_avx2(__m256i a, __m256i factor) {
+  return _mm256_add_epi16(_mm256_mulhi_epu16(a, factor),
+                          _mm256_srli_epi16(_mm256_mullo_epi16(a, factor), 15));
+}
+
+OSSIVANE_AVX2 void blend_rgba_scaled_avx2(std::uint32_t* dst, const std::uint8_t* rgba,
+                                          std::size_t n, const AlphaScale& scale) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c255 = _mm256_set1_epi16(255);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i factor = _mm256_set1_epi16(static_cast<short>(scale.factor));
+  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,
+                                        2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  const __m256i spread_lo =
+      _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
+                       3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+  const __m256i spread_hi =
+      _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
+                       11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgba + i * 4));
+    const __m256i a_lo = scale_alpha_avx2(_mm256_shuffle_epi8(src, spread_lo), factor);
+    const __m256i a_hi = scale_alpha_avx2(_mm256_shuffle_epi8(src, spread_hi), factor);
+    const __m256i keep =
+        _mm256_packs_epi16(_mm256_cmpeq_epi16(a_lo, zero), _mm256_cmpeq_epi16(a_hi, zero));
+    if (static_cast<unsigned>(_mm256_movemask_epi8(keep)) == 0xFFFFFFFFu) continue;
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i s = _mm256_shuffle_epi8(src, swap);
+    const __m256i t_lo = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), a_lo),
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(old, zero), _mm256_sub_epi16(c255, a_lo)));
+    const __m256i t_hi = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), a_hi),
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(old, zero), _mm256_sub_epi16(c255, a_hi)));
+    __m256i out =
+        _mm256_or_si256(_mm256_packus_epi16(div255_avx2(t_lo), div255_avx2(t_hi)), alpha);
+    out = _mm256_blendv_epi8(out, old, keep);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+  }
+  blend_rgba_scaled_sse2(dst + i, rgba + i * 4, n - i, scale);
+}
+
 #endif  // OSSIVANE_X86
 
 }  // namespace
+
+AlphaScale make_alpha_scale(float weight) {
+  AlphaScale s;
+  for (std::uint32_t a = 0; a < 256; ++a) {
+    s.table[a] = static_cast<std::uint8_t>(
+        std::clamp(common::round_i32(static_cast<float>(a) * weight), 0, 255));
+  }
+  // The factor nearest the weight, or one of its neighbours, that gives the table exactly.
+  const std::int32_t nearest = common::round_i32(std::clamp(weight, 0.0f, 1.0f) * 65536.0f);
+  for (std::int32_t f : {nearest, nearest - 1, nearest + 1, nearest - 2, nearest + 2}) {
+    if (f < 0 || f > 0xFFFF) continue;
+    bool exact = true;
+    for (std::uint32_t a = 0; a < 256 && exact; ++a) {
+      exact = ((a * static_cast<std::uint32_t>(f) + 32768u) >> 16) == s.table[a];
+    }
+    if (exact) {
+      s.factor = static_cast<std::uint16_t>(f);
+      s.has_factor = true;
+      break;
+    }
+  }
+  return s;
+}
 
 void blend_solid_row(Level level, std::uint32_t* dst, std::size_t n, std::uint32_t r,
                      std::uint32_t g, std::uint32_t b, std::uint32_t a) {
@@ -194,6 +317,18 @@ void blend_rgba_row(Level level, std::uint32_t* dst, const std::uint8_t* rgba, s
     case Level::sse2: blend_rgba_sse2(dst, rgba, n); return;
 #endif
     default: blend_rgba_scalar(dst, rgba, n); return;
+  }
+}
+
+void blend_rgba_scaled_row(Level level, std::uint32_t* dst, const std::uint8_t* rgba,
+                           std::size_t n, const AlphaScale& scale) {
+  if (!scale.has_factor) level = Level::scalar;
+  switch (level) {
+#ifdef OSSIVANE_X86
+    case Level::avx2: blend_rgba_scaled_avx2(dst, rgba, n, scale); return;
+    case Level::sse2: blend_rgba_scaled_sse2(dst, rgba, n, scale); return;
+#endif
+    default: blend_rgba_scaled_scalar(dst, rgba, n, scale); return;
   }
 }
 

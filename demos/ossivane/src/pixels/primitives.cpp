@@ -123,7 +123,12 @@ void fill_disc(FrameBuffer& frame, std::int32_t cx, std::int32_t cy, std::int32_
   }
 }
 
-void blit_image(FrameBuffer& frame, std::int32_t x, std::int32_t y, const DecodedImage& image) {
+namespace {
+
+// Runs the row kernel over every row of the picture that lands inside the frame.
+template <class Row>
+void for_each_blit_row(FrameBuffer& frame, std::int32_t x, std::int32_t y,
+                       const DecodedImage& image, Row&& row_kernel) {
   if (!usable(image) || !usable(frame)) return;
   const std::int64_t fw = static_cast<std::int64_t>(frame.width);
   const std::int64_t fh = static_cast<std::int64_t>(frame.height);
@@ -134,13 +139,32 @@ void blit_image(FrameBuffer& frame, std::int32_t x, std::int32_t y, const Decode
   const std::int64_t y0 = std::max<std::int64_t>(y, 0);
   const std::int64_t y1 = std::min(fh, y + ih);
   if (x0 >= x1 || y0 >= y1) return;
-  const kernels::Level level = kernels::best_level();
   for (std::int64_t row = y0; row < y1; ++row) {
     std::uint32_t* dst = frame.pixels.data() + static_cast<std::size_t>(row * fw + x0);
     const std::uint8_t* src =
         image.rgba.data() + static_cast<std::size_t>(((row - y) * iw + (x0 - x)) * 4);
-    kernels::blend_rgba_row(level, dst, src, static_cast<std::size_t>(x1 - x0));
+    row_kernel(dst, src, static_cast<std::size_t>(x1 - x0));
   }
+}
+
+}  // namespace
+
+void blit_image(FrameBuffer& frame, std::int32_t x, std::int32_t y, const DecodedImage& image) {
+  const kernels::Level level = kernels::best_level();
+  for_each_blit_row(frame, x, y, image,
+                    [level](std::uint32_t* dst, const std::uint8_t* src, std::size_t n) {
+                      kernels::blend_rgba_row(level, dst, src, n);
+                    });
+}
+
+void blit_image_weighted(FrameBuffer& frame, std::int32_t x, std::int32_t y,
+                         const DecodedImage& image, float weight) {
+  const kernels::Level level = kernels::best_level();
+  const kernels::AlphaScale scale = kernels::make_alpha_scale(weight);
+  for_each_blit_row(frame, x, y, image,
+                    [level, &scale](std::uint32_t* dst, const std::uint8_t* src, std::size_t n) {
+                      kernels::blend_rgba_scaled_row(level, dst, src, n, scale);
+                    });
 }
 
 void draw_image_nine_slice(FrameBuffer& frame, const DecodedImage& image, EdgesF dest,

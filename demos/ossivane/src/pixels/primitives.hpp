@@ -29,6 +29,11 @@ void fill_disc(FrameBuffer& frame, std::int32_t cx, std::int32_t cy, std::int32_
 // its own alpha.
 void blit_image(FrameBuffer& frame, std::int32_t x, std::int32_t y, const DecodedImage& image);
 
+// The same with every pixel's alpha first scaled by weight (0 to 1): alpha becomes
+// round(alpha * weight), for a picture fading in over another.
+void blit_image_weighted(FrameBuffer& frame, std::int32_t x, std::int32_t y,
+                         const DecodedImage& image, float weight);
+
 // Four edges of a box or four band widths, in pixels.
 struct EdgesF {
   float left = 0;

@@ -138,6 +138,42 @@ TEST(RowKernels, VectorPathsEqualScalarOnRandomRows) {
   }
 }
 
+TEST(RowKernels, ScaledAlphaEqualsTheRuleInEveryPath) {
+  std::mt19937 rng(777);
+  std::uniform_int_distribution<std::uint32_t> any;
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<float> weights = {0.0f, 1.0f, 0.5f, 0.9375f, 0.999f, 1.0f / 255.0f, 2.0f, -0.5f};
+  for (int k = 0; k < 400; ++k) weights.push_back(unit(rng));
+  int without_factor = 0;
+  std::vector<std::uint8_t> rgba(300 * 4);
+  for (float w : weights) {
+    const kernels::AlphaScale scale = kernels::make_alpha_scale(w);
+    without_factor += scale.has_factor ? 0 : 1;
+    // Every alpha once, at an unaligned start, over varied old pixels.
+    for (std::size_t i = 0; i < 300; ++i) {
+      for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = static_cast<std::uint8_t>(any(rng));
+      rgba[i * 4 + 3] = static_cast<std::uint8_t>(i < 256 ? i : any(rng));
+    }
+    std::vector<std::uint32_t> frame(300);
+    for (auto& p : frame) p = any(rng);
+    std::vector<std::uint32_t> expect = frame;
+    for (std::size_t i = 0; i < 297; ++i) {
+      const std::uint8_t* p = &rgba[(i + 3) * 4];
+      const float scaled = std::round(static_cast<float>(p[3]) * w);
+      const std::uint32_t a = scaled <= 0 ? 0 : scaled >= 255 ? 255 : static_cast<std::uint32_t>(scaled);
+      expect[i + 3] = rule(expect[i + 3], p[0], p[1], p[2], a);
+    }
+    for (Level level : levels()) {
+      std::vector<std::uint32_t> got = frame;
+      kernels::blend_rgba_scaled_row(level, got.data() + 3, rgba.data() + 12, 297, scale);
+      ASSERT_EQ(got, expect) << name(level) << " weight " << w;
+    }
+  }
+  // Both the computed and the looked-up form were exercised.
+  EXPECT_GT(without_factor, 0);
+  EXPECT_LT(without_factor, 40);
+}
+
 // Reference rectangle: every frame pixel whose position lies in the rectangle, in 64 bits.
 FrameBuffer reference_rect(std::uint64_t fw, std::uint64_t fh, std::int64_t x, std::int64_t y,
                            std::int64_t w, std::int64_t h, std::uint32_t color) {
@@ -300,6 +336,38 @@ TEST(BlitImage, ClearEmptyAndShortPicturesLeaveTheFrame) {
     blit_image(f, 1, 1, *img);
     EXPECT_EQ(changed(f), 0u);
   }
+}
+
+TEST(BlitImage, WeightedBlitScalesEachAlphaAndClips) {
+  const DecodedImage img = random_image(13, 7, 42);
+  struct Case {
+    std::int32_t x, y;
+    float weight;
+  };
+  const Case cases[] = {{0, 0, 0.9375f}, {-5, -3, 0.3f}, {15, 9, 0.61f}, {kMin, kMax, 0.5f}};
+  for (const Case& c : cases) {
+    FrameBuffer f(20, 12, kBack);
+    for (std::size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = 0xFF000000u | (i * 2654435761u >> 8);
+    FrameBuffer expect = f;
+    for (std::int64_t j = 0; j < 7; ++j) {
+      for (std::int64_t i = 0; i < 13; ++i) {
+        const std::int64_t px = std::int64_t{c.x} + i, py = std::int64_t{c.y} + j;
+        if (px < 0 || py < 0 || px >= 20 || py >= 12) continue;
+        const std::uint8_t* s = &img.rgba[(j * 13 + i) * 4];
+        auto& p = expect.pixels[py * 20 + px];
+        p = rule(p, s[0], s[1], s[2], static_cast<std::uint32_t>(std::round(s[3] * c.weight)));
+      }
+    }
+    blit_image_weighted(f, c.x, c.y, img, c.weight);
+    EXPECT_EQ(f.pixels, expect.pixels) << c.x << "," << c.y;
+  }
+  // Weight 1 is the plain blit; weight 0 draws nothing.
+  FrameBuffer plain(20, 12, kBack), full(20, 12, kBack), none(20, 12, kBack);
+  blit_image(plain, 2, 1, img);
+  blit_image_weighted(full, 2, 1, img, 1.0f);
+  blit_image_weighted(none, 2, 1, img, 0.0f);
+  EXPECT_EQ(full.pixels, plain.pixels);
+  EXPECT_EQ(changed(none), 0u);
 }
 
 DecodedImage solid(std::uint64_t w, std::uint64_t h, std::uint8_t r, std::uint8_t g,
