@@ -38,6 +38,16 @@ constexpr std::size_t names_in(std::string_view folder) {
   return n;
 }
 
+// A name written without its ".png", as the painters ask for it.
+constexpr bool names_bare(std::string_view bare) {
+  for (const PictureEntry& e : kPictureTable) {
+    if (e.name.size() == bare.size() + 4 && e.name.starts_with(bare) && e.name.ends_with(".png")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // g++ 12 cannot evaluate these under -fsanitize=undefined; every other build checks them.
 #ifndef TAMSEL_SANITIZED
 static_assert(names_unique());
@@ -49,7 +59,7 @@ static_assert(aliases_sound());
 static_assert(distinct_picture_count() == 99);
 static_assert(alpha_picture_count() == 11);
 static_assert(find_picture(kTitleArtFallback) != nullptr);
-static_assert(find_picture(kTitleOverlay) != nullptr);
+static_assert(names_bare(kTitleOverlay));
 #endif
 
 }  // namespace

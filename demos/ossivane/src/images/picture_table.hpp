@@ -142,8 +142,10 @@ inline constexpr std::array<PictureEntry, 104> kPictureTable{{
 
 // The full-frame key art the title, resume and options painters fall back on.
 inline constexpr std::string_view kTitleArtFallback = "native_1080p/title/ossivane_key_art.png";
-// The title art overlay; its menu holds the title screen's three hot regions.
-inline constexpr std::string_view kTitleOverlay = "title/ossivane_menu_overlay_native_705x1050.png";
+// The title art overlay; its menu holds the title screen's three hot regions. Written without
+// ".png", as every caller (painter, keys, wheel, clicks, captures) asks for it, so the store
+// decodes it once under one key.
+inline constexpr std::string_view kTitleOverlay = "title/ossivane_menu_overlay_native_705x1050";
 
 inline constexpr std::size_t kPictureNameCount = kPictureTable.size();
 

@@ -1,0 +1,24 @@
+// The last-resort backgrounds of the title, resume and options screens: the title art
+// fallback picture for a menu picture that is missing, and the menu gradient when that is
+// missing too.
+#pragma once
+
+#include <string_view>
+
+#include "images/image_store.hpp"
+#include "pixels/frame_buffer.hpp"
+
+namespace ossivane::screens {
+
+// Every row of the frame opaque, from 0xFF0D0611 at the top towards 0xFF2A1030.
+void draw_menu_gradient(pixels::FrameBuffer& frame);
+
+// The picture of that name, else the title art fallback picture, else nothing.
+const images::DecodedImage* menu_picture(images::ImageStore& images, std::string_view name);
+
+// A menu screen's background: its picture (or the title art fallback) at 0, 0, or the gradient
+// when neither exists.
+void draw_menu_background(pixels::FrameBuffer& frame, images::ImageStore& images,
+                          std::string_view name);
+
+}  // namespace ossivane::screens
