@@ -31,7 +31,8 @@ struct TitleLine {
   std::uint32_t colour;
 };
 constexpr TitleLine kOpening{"Morir de postre", 46.5f, 36, 0xFF91C2};
-constexpr TitleLine kConnecting{"y despertar en", 25.5f, 92, 0xFFC6DC};
+// Short enough to sit in the break of the rule drawn through it.
+constexpr TitleLine kConnecting{"rumbo a", 25.5f, 92, 0xFFC6DC};
 constexpr TitleLine kCentral{"OSSIVANE", 55.5f, 122, 0xFF86B9};
 constexpr TitleLine kClosing{"el festín de los huesos", 51.0f, 182, 0xFFA0C8};
 constexpr TitleLine kAfterword{"(se ruega no inspeccionar el bufé)", 22.5f, 252, 0xEAD4DF};
