@@ -1,14 +1,13 @@
 #include "screens/menu_background.hpp"
 
+#include <vector>
+
 #include "images/picture_table.hpp"
-#include "pixels/gradient.hpp"
-#include "pixels/primitives.hpp"
+#include "pixels/layers.hpp"
 
 namespace ossivane::screens {
 
-void draw_menu_gradient(pixels::FrameBuffer& frame) {
-  pixels::fill_vertical_gradient(frame, {{13.0f, 6.0f, 17.0f}, {29.0f, 10.0f, 31.0f}});
-}
+pixels::VerticalGradient menu_gradient() { return {{13.0f, 6.0f, 17.0f}, {29.0f, 10.0f, 31.0f}}; }
 
 const images::DecodedImage* menu_picture(images::ImageStore& images, std::string_view name) {
   if (const auto* picture = images::load_image(images, name, images::ArtVariant::Original)) {
@@ -18,12 +17,15 @@ const images::DecodedImage* menu_picture(images::ImageStore& images, std::string
 }
 
 void draw_menu_background(pixels::FrameBuffer& frame, images::ImageStore& images,
-                          std::string_view name) {
+                          std::string_view name, std::optional<std::uint32_t> veil) {
+  std::vector<pixels::Layer> layers;
   if (const auto* picture = menu_picture(images, name)) {
-    pixels::blit_image(frame, 0, 0, *picture);
+    layers.push_back(pixels::Layer::of_picture(*picture, 0, 0));
   } else {
-    draw_menu_gradient(frame);
+    layers.push_back(pixels::Layer::of_gradient(menu_gradient()));
   }
+  if (veil) layers.push_back(pixels::Layer::of_fill(0, 0, 1920, 1080, *veil));
+  pixels::draw_layers(frame, layers);
 }
 
 }  // namespace ossivane::screens

@@ -3,22 +3,25 @@
 // missing too.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "images/image_store.hpp"
 #include "pixels/frame_buffer.hpp"
+#include "pixels/gradient.hpp"
 
 namespace ossivane::screens {
 
 // Every row of the frame opaque, from 0xFF0D0611 at the top towards 0xFF2A1030.
-void draw_menu_gradient(pixels::FrameBuffer& frame);
+pixels::VerticalGradient menu_gradient();
 
 // The picture of that name, else the title art fallback picture, else nothing.
 const images::DecodedImage* menu_picture(images::ImageStore& images, std::string_view name);
 
 // A menu screen's background: its picture (or the title art fallback) at 0, 0, or the gradient
-// when neither exists.
+// when neither exists; then, when given, the veil blended over the whole frame.
 void draw_menu_background(pixels::FrameBuffer& frame, images::ImageStore& images,
-                          std::string_view name);
+                          std::string_view name, std::optional<std::uint32_t> veil);
 
 }  // namespace ossivane::screens

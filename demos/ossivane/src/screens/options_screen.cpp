@@ -104,10 +104,9 @@ float native_name_size(const text::FontFace& face, std::string_view name) {
 void draw_options_screen(state::App& app) {
   text::load_language_fonts(app.language_fonts);
   pixels::FrameBuffer& frame = app.frame;
-  draw_menu_background(frame, app.images, kBackground);
-  if (app.show_art) return;
-  pixels::fill_rect(frame, 0, 0, 1920, 1080, kVeil);
-  if (!app.fonts) return;
+  draw_menu_background(frame, app.images, kBackground,
+                       app.show_art ? std::nullopt : std::optional<std::uint32_t>(kVeil));
+  if (app.show_art || !app.fonts) return;
   const text::FontSet& fonts = *app.fonts;
   const story::Localizer& loc = app.localizer;
   const ui::StyleSheet& sheet = app.style_sheet;

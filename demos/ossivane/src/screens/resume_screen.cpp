@@ -61,10 +61,9 @@ std::optional<std::size_t> resume_hovered_row(const ResumeRows& rows, bool save_
 
 void draw_resume_screen(state::App& app) {
   pixels::FrameBuffer& frame = app.frame;
-  draw_menu_background(frame, app.images, kBackground);
-  if (app.show_art) return;
-  pixels::fill_rect(frame, 0, 0, 1920, 1080, kVeil);
-  if (!app.fonts) return;
+  draw_menu_background(frame, app.images, kBackground,
+                       app.show_art ? std::nullopt : std::optional<std::uint32_t>(kVeil));
+  if (app.show_art || !app.fonts) return;
   const text::FontSet& fonts = *app.fonts;
   const story::Localizer& loc = app.localizer;
   const bool saved = app.save_exists;

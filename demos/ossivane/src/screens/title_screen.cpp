@@ -5,9 +5,11 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "common/saturate.hpp"
 #include "images/picture_table.hpp"
+#include "pixels/layers.hpp"
 #include "pixels/pixel_kernels.hpp"
 #include "pixels/primitives.hpp"
 #include "screens/menu_background.hpp"
@@ -85,8 +87,9 @@ void update_mood(state::App& app, TitleMood target) {
   app.dirty = true;
 }
 
-void draw_background(state::App& app) {
-  FrameBuffer& frame = app.frame;
+// The background's layers, ending the crossfade once its time is up. Without any picture the
+// three discs go over the gradient, so `discs` asks the caller for them.
+std::vector<pixels::Layer> background_layers(state::App& app, bool& discs) {
   std::optional<float> weight;  // of the new picture while a crossfade runs
   if (app.crossfading) {
     const float t =
@@ -101,28 +104,28 @@ void draw_background(state::App& app) {
     }
   }
 
-  draw_menu_gradient(frame);
+  std::vector<pixels::Layer> layers{pixels::Layer::of_gradient(menu_gradient())};
+  discs = false;
   if (!weight) {
     if (const DecodedImage* p = mood_picture(app.images, app.title_mood)) {
-      pixels::blit_image(frame, 0, 0, *p);
+      layers.push_back(pixels::Layer::of_picture(*p, 0, 0));
     } else {
-      draw_discs(frame);
+      discs = true;
     }
-    return;
+    return layers;
   }
   const DecodedImage* old_picture = mood_picture(app.images, app.previous_mood);
-  if (old_picture) pixels::blit_image(frame, 0, 0, *old_picture);
+  if (old_picture) layers.push_back(pixels::Layer::of_picture(*old_picture, 0, 0));
   const DecodedImage* new_picture = nullptr;
   if (*weight > 0.0f) new_picture = mood_picture(app.images, app.title_mood);
   if (new_picture) {
-    if (*weight >= kFullWeight) {
-      pixels::blit_image(frame, 0, 0, *new_picture);
-    } else {
-      pixels::blit_image_weighted(frame, 0, 0, *new_picture, *weight);
-    }
+    layers.push_back(*weight >= kFullWeight
+                         ? pixels::Layer::of_picture(*new_picture, 0, 0)
+                         : pixels::Layer::of_faded_picture(*new_picture, 0, 0, *weight));
   } else if (!old_picture) {
-    draw_discs(frame);
+    discs = true;
   }
+  return layers;
 }
 
 void ease_overlay_hover(state::App& app, std::optional<std::size_t> hovered) {
@@ -222,8 +225,6 @@ void draw_overlay_form(state::App& app, const DecodedImage& overlay,
   FrameBuffer& frame = app.frame;
   const OverlayOrigin o = title_overlay_origin(overlay.width, overlay.height);
   const TitleRegions regions = title_hot_regions(overlay.width, overlay.height);
-  pixels::fill_rect(frame, 0, 0, 1920, 1080, kOverlayVeil);
-  pixels::blit_image(frame, o.x, o.y, overlay);
 
   ease_overlay_hover(app, hovered);
   for (std::size_t i = 0; i < regions.size(); ++i) {
@@ -273,16 +274,33 @@ void draw_title_screen(state::App& app) {
   update_mood(app, target_mood(app, overlay != nullptr, hovered, now));
   if (app.title_selection == 0) app.next_mood_at = next_idle_change(app.next_mood_at, now);
 
-  draw_background(app);
+  // The background, the veils and the overlay all change pixels one by one: drawn as layers,
+  // each row of the frame is touched once.
+  bool discs = false;
+  std::vector<pixels::Layer> layers = background_layers(app, discs);
+  FrameBuffer& frame = app.frame;
+  if (discs) {
+    pixels::draw_layers(frame, layers);
+    draw_discs(frame);
+    layers.clear();
+  }
+  if (!app.show_art) {
+    if (overlay) {
+      const OverlayOrigin o = title_overlay_origin(overlay->width, overlay->height);
+      layers.push_back(pixels::Layer::of_fill(0, 0, 1920, 1080, kOverlayVeil));
+      layers.push_back(pixels::Layer::of_picture(*overlay, o.x, o.y));
+    } else {
+      layers.push_back(pixels::Layer::of_fill(0, 0, 1920, 1080, kFallbackVeil));
+      layers.push_back(pixels::Layer::of_fill(0, 0, 1920, kFallbackTopRows, kFallbackTopVeil));
+    }
+  }
+  pixels::draw_layers(frame, layers);
   if (app.show_art) return;
 
   if (overlay) {
     draw_overlay_form(app, *overlay, hovered);
     return;
   }
-  FrameBuffer& frame = app.frame;
-  pixels::fill_rect(frame, 0, 0, 1920, 1080, kFallbackVeil);
-  pixels::fill_rect(frame, 0, 0, 1920, kFallbackTopRows, kFallbackTopVeil);
   if (!app.fonts) return;
   draw_title_fallback(app);
   ui::draw_title_footer(app);
