@@ -1,6 +1,7 @@
 #include "pixels/layers.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pixels/primitives.hpp"
 
@@ -49,10 +50,18 @@ bool covers_row(const FrameBuffer& frame, const Layer& l, std::int64_t row) {
       std::int64_t{l.x} + iw < width) {
     return false;
   }
+  // Whole pixels ANDed together (a loop the compiler vectorises): the alpha byte of the
+  // result is 255 only when every alpha is.
   const std::uint8_t* p = image.rgba.data() + static_cast<std::size_t>((j * iw - l.x) * 4);
-  std::uint8_t all = 0xFF;
-  for (std::int64_t i = 0; i < width; ++i) all &= p[i * 4 + 3];
-  return all == 0xFF;
+  std::uint32_t all = 0xFFFFFFFFu;
+  for (std::int64_t i = 0; i < width; ++i) {
+    std::uint32_t px;
+    std::memcpy(&px, p + i * 4, 4);
+    all &= px;
+  }
+  std::uint8_t bytes[4];
+  std::memcpy(bytes, &all, 4);
+  return bytes[3] == 0xFF;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "pixels/pixel_kernels.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/saturate.hpp"
 #include "pixels/frame_buffer.hpp"
@@ -144,6 +145,33 @@ void blend_rgba_scaled_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::s
   blend_rgba_scaled_scalar(dst + i, rgba + i * 4, n - i, scale);
 }
 
+// Blends n RGBA pixels with one alpha a (1 to 254) for all of them, ignoring their own: a
+// row of an opaque picture whose alpha is scaled.
+void blend_rgba_const_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::size_t n,
+                           std::uint32_t a) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i va = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i vi = _mm_set1_epi16(static_cast<short>(255 - a));
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i s_lo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi8(src, zero), 0xC6), 0xC6);
+    const __m128i s_hi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi8(src, zero), 0xC6), 0xC6);
+    const __m128i t_lo = _mm_add_epi16(_mm_mullo_epi16(s_lo, va),
+                                       _mm_mullo_epi16(_mm_unpacklo_epi8(old, zero), vi));
+    const __m128i t_hi = _mm_add_epi16(_mm_mullo_epi16(s_hi, va),
+                                       _mm_mullo_epi16(_mm_unpackhi_epi8(old, zero), vi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_or_si128(_mm_packus_epi16(div255_sse2(t_lo), div255_sse2(t_hi)), opaque));
+  }
+  for (; i < n; ++i) {
+    const std::uint8_t* p = rgba + i * 4;
+    dst[i] = blend_pixel(dst[i], p[0], p[1], p[2], a);
+  }
+}
+
 #define OSSIVANE_AVX2 __attribute__((target("avx2")))
 
 OSSIVANE_AVX2 inline __m256i div255_avx2(__m256i t) {
@@ -270,6 +298,32 @@ OSSIVANE_AVX2 void blend_rgba_scaled_avx2(std::uint32_t* dst, const std::uint8_t
   blend_rgba_scaled_sse2(dst + i, rgba + i * 4, n - i, scale);
 }
 
+OSSIVANE_AVX2 void blend_rgba_const_avx2(std::uint32_t* dst, const std::uint8_t* rgba,
+                                         std::size_t n, std::uint32_t a) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i va = _mm256_set1_epi16(static_cast<short>(a));
+  const __m256i vi = _mm256_set1_epi16(static_cast<short>(255 - a));
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,
+                                        2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_shuffle_epi8(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgba + i * 4)), swap);
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i t_lo =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), va),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(old, zero), vi));
+    const __m256i t_hi =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), va),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(old, zero), vi));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(dst + i),
+        _mm256_or_si256(_mm256_packus_epi16(div255_avx2(t_lo), div255_avx2(t_hi)), opaque));
+  }
+  blend_rgba_const_sse2(dst + i, rgba + i * 4, n - i, a);
+}
+
 #endif  // OSSIVANE_X86
 
 }  // namespace
@@ -320,8 +374,37 @@ void blend_rgba_row(Level level, std::uint32_t* dst, const std::uint8_t* rgba, s
   }
 }
 
+// Whether every pixel of the row has alpha 255 (whole pixels ANDed, a loop that vectorises).
+bool row_opaque(const std::uint8_t* rgba, std::size_t n) {
+  std::uint32_t all = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t px;
+    std::memcpy(&px, rgba + i * 4, 4);
+    all &= px;
+  }
+  std::uint8_t bytes[4];
+  std::memcpy(bytes, &all, 4);
+  return bytes[3] == 0xFF;
+}
+
 void blend_rgba_scaled_row(Level level, std::uint32_t* dst, const std::uint8_t* rgba,
                            std::size_t n, const AlphaScale& scale) {
+#ifdef OSSIVANE_X86
+  // A row of opaque pixels has one scaled alpha for all of them.
+  if (level != Level::scalar && row_opaque(rgba, n)) {
+    const std::uint32_t a = scale.table[255];
+    if (a == 255) {
+      blend_rgba_row(level, dst, rgba, n);
+    } else if (a != 0) {
+      if (level == Level::avx2) {
+        blend_rgba_const_avx2(dst, rgba, n, a);
+      } else {
+        blend_rgba_const_sse2(dst, rgba, n, a);
+      }
+    }
+    return;
+  }
+#endif
   if (!scale.has_factor) level = Level::scalar;
   switch (level) {
 #ifdef OSSIVANE_X86

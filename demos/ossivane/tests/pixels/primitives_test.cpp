@@ -168,6 +168,20 @@ TEST(RowKernels, ScaledAlphaEqualsTheRuleInEveryPath) {
       kernels::blend_rgba_scaled_row(level, got.data() + 3, rgba.data() + 12, 297, scale);
       ASSERT_EQ(got, expect) << name(level) << " weight " << w;
     }
+    // The same colours all opaque, as the rows of an opaque picture are.
+    for (std::size_t i = 0; i < 300; ++i) rgba[i * 4 + 3] = 255;
+    expect = frame;
+    const float opaque_scaled = std::round(255.0f * w);
+    const std::uint32_t a = opaque_scaled <= 0 ? 0 : opaque_scaled >= 255 ? 255 : static_cast<std::uint32_t>(opaque_scaled);
+    for (std::size_t i = 3; i < 300; ++i) {
+      const std::uint8_t* p = &rgba[i * 4];
+      expect[i] = rule(expect[i], p[0], p[1], p[2], a);
+    }
+    for (Level level : levels()) {
+      std::vector<std::uint32_t> got = frame;
+      kernels::blend_rgba_scaled_row(level, got.data() + 3, rgba.data() + 12, 297, scale);
+      ASSERT_EQ(got, expect) << name(level) << " opaque row, weight " << w;
+    }
   }
   // Both the computed and the looked-up form were exercised.
   EXPECT_GT(without_factor, 0);
