@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class EmbeddedPictures : public testing::ScreenTest {
+class EmbeddedPicturesMenus : public testing::ScreenTest {
  protected:
   void look(const state::App& app, const std::string& name) {
     const auto path = ossivane::testing::write_look(app.frame, name);
@@ -30,7 +30,7 @@ constexpr story::Language kLanguages[] = {story::Language::Spanish, story::Langu
                                           story::Language::Korean,
                                           story::Language::ChineseSimplified};
 
-TEST_F(EmbeddedPictures, MenuScreensInFourLanguages) {
+TEST_F(EmbeddedPicturesMenus, MenuScreensInFourLanguages) {
   for (const story::Language language : kLanguages) {
     const std::string code(story::language_code(language));
     SCOPED_TRACE(code);
