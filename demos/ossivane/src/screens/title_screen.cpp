@@ -18,6 +18,7 @@
 #include "screens/title_mood.hpp"
 #include "text/text.hpp"
 #include "ui/argb.hpp"
+#include "ui/menu_hover.hpp"
 #include "ui/title_footer.hpp"
 
 namespace ossivane::screens {
@@ -32,10 +33,6 @@ namespace {
 
 constexpr float kCrossfadeSeconds = 0.22f;
 constexpr float kFullWeight = 0.999f;
-constexpr float kHoverSwing = 0.18f;     // seconds for a full rise of a highlight
-constexpr float kLongestStep = 0.05f;    // no frame counts more than this
-constexpr float kSelectedRest = 0.18f;   // the selected region's highlight with nothing hovered
-constexpr float kSnap = 0.004f;
 constexpr float kVisible = 0.005f;
 
 constexpr std::uint32_t kOverlayVeil = 0x52080612;
@@ -128,26 +125,6 @@ std::vector<pixels::Layer> background_layers(state::App& app, bool& discs) {
   return layers;
 }
 
-void ease_overlay_hover(state::App& app, std::optional<std::size_t> hovered) {
-  const Instant now = platform::monotonic_now();
-  const float dt = platform::seconds_between(app.title_frame_at, now);
-  app.title_frame_at = now;
-  const float step = std::min(1.0f, std::min(dt, kLongestStep) / kHoverSwing);
-  bool moving = false;
-  for (std::size_t i = 0; i < app.overlay_hover.size(); ++i) {
-    const float g = hovered ? (*hovered == i ? 1.0f : 0.0f)
-                            : (app.title_selection == i ? kSelectedRest : 0.0f);
-    float& v = app.overlay_hover[i];
-    if (app.reduced_motion || std::fabs(g - v) < kSnap) {
-      v = g;
-    } else {
-      v = v < g ? std::min(v + step, g) : std::max(v - step, g);
-      moving = true;
-    }
-  }
-  app.title_animating = !app.reduced_motion && moving;
-}
-
 // The region's overlay pixels drawn once more with their colour scaled by f.
 void brighten(FrameBuffer& frame, const DecodedImage& overlay, OverlayOrigin o,
               const common::Rect& r, float f) {
@@ -226,7 +203,8 @@ void draw_overlay_form(state::App& app, const DecodedImage& overlay,
   const OverlayOrigin o = title_overlay_origin(overlay.width, overlay.height);
   const TitleRegions regions = title_hot_regions(overlay.width, overlay.height);
 
-  ease_overlay_hover(app, hovered);
+  app.title_animating = ui::ease_menu_hover(ui::overlay_hover(app), hovered, app.title_selection,
+                                            app.overlay_hover.size(), app.reduced_motion);
   for (std::size_t i = 0; i < regions.size(); ++i) {
     const float v = app.overlay_hover[i];
     if (!(v > kVisible)) continue;

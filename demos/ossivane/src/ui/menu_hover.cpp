@@ -29,7 +29,7 @@ bool ease_menu_hover(MenuHover hover, std::optional<std::uint64_t> hovered,
   const float step = std::min(dt, kLongestStep) / kSwing;
 
   bool moving = false;
-  for (std::uint64_t k = 0; k < kHoverRows; ++k) {
+  for (std::uint64_t k = 0; k < hover.values.size(); ++k) {
     float& v = hover.values[k];
     const float target = target_of(k, hovered, selected, count);
     if (instant || std::fabs(target - v) < kSnap) {
