@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/captures.hpp"
 #include "app/command_line.hpp"
 #include "app/headless.hpp"
 #include "app/story_tools.hpp"
@@ -41,8 +42,7 @@ common::Status run_program(const std::vector<std::string>& args) {
     case Mode::CaptureTitle:
     case Mode::CapturePlayHover:
     case Mode::CapturePlay:
-      return common::failf("{}: las capturas de pantalla todavía no están construidas",
-                           cmd.option);
+      return run_capture(cmd, stdout);
     case Mode::Game:
       break;
   }
