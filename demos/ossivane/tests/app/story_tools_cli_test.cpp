@@ -312,18 +312,6 @@ TEST_F(CliTest, ModesNotBuiltYetEndWithAnError) {
            "--storyboard-md, --export-storyboard o --headless"},
       {{"--story", "x.json"}, "el juego con ventana todavía no está construido; usa --validate-story, "
                               "--image-plan, --storyboard-md, --export-storyboard o --headless"},
-      {{"--capture-resume"}, "--capture-resume: las capturas de pantalla todavía no están construidas"},
-      {{"--capture-options", "o.png", "de"},
-       "--capture-options: las capturas de pantalla todavía no están construidas"},
-      {{"--capture-gallery"}, "--capture-gallery: las capturas de pantalla todavía no están construidas"},
-      {{"--capture-end"}, "--capture-end: las capturas de pantalla todavía no están construidas"},
-      {{"--capture-title-hover"},
-       "--capture-title-hover: las capturas de pantalla todavía no están construidas"},
-      {{"--capture-title"}, "--capture-title: las capturas de pantalla todavía no están construidas"},
-      {{"--capture-play-hover"},
-       "--capture-play-hover: las capturas de pantalla todavía no están construidas"},
-      {{"--capture-play", "p.png", "3", "ja"},
-       "--capture-play: las capturas de pantalla todavía no están construidas"},
   };
   for (const auto& [args, message] : cases) {
     const RunResult r = run(args);
