@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <vector>
 
+#include "common/saturate.hpp"
 #include "images/image_store.hpp"
 #include "pixels/gradient.hpp"
 #include "pixels/ornaments.hpp"
@@ -16,6 +18,7 @@
 #include "ui/ellipsis.hpp"
 #include "ui/panel.hpp"
 #include "ui/style_query.hpp"
+#include "ui/text_fit.hpp"
 
 namespace ossivane::screens {
 
@@ -28,6 +31,16 @@ constexpr pixels::VerticalGradient kGalleryGradient{{9, 5, 18}, {27, 11, 26}};
 constexpr std::int32_t kLabelLimit = 330;
 constexpr float kLabelSize = 17.0f;
 constexpr std::uint32_t kButtonText = 0xFFEDF5;
+
+// The scene text has room for three lines above the controls hint; a longer text shrinks
+// until it fits in three, down to the same share of its size as the buttons' fits allow.
+constexpr std::int32_t kSceneX = 620;
+constexpr std::int32_t kSceneY = 870;
+constexpr std::int32_t kSceneWidth = 700;
+constexpr std::int32_t kSceneLineHeight = 31;
+constexpr float kSceneSize = 19.0f;
+constexpr float kSceneLeastSize = 12.92f;
+constexpr std::size_t kSceneLines = 3;
 
 void draw_panel(pixels::FrameBuffer& frame, const common::Rect& r, const ui::ComputedStyle& s) {
   ui::draw_styled_panel(frame, r.x, r.y, r.width, r.height, s);
@@ -84,9 +97,18 @@ void draw_caption(state::App& app, const text::FontSet& fonts, const story::Gall
              ui::element_style(app.style_sheet, "gallery-caption", "panel"));
   text::draw_text(app.frame, fonts.bold, story::ui_text(app.localizer, "gallery.scene"), 620, 838,
                   13, 0xE59BBD);
-  text::draw_text_block(app.frame, fonts.regular,
-                        story::catalog_text_or(catalog.nodes, entry.node, entry.text), 620, 870,
-                        700, 31, 19, 0xFFEDF5);
+  const std::string scene = story::catalog_text_or(catalog.nodes, entry.node, entry.text);
+  std::vector<std::string> lines;
+  const float size = ui::shrink_to_fit(kSceneSize, kSceneSize, kSceneLeastSize, [&](float s) {
+    lines = text::wrap_text(fonts.regular, scene, kSceneWidth, s);
+    return lines.size() <= kSceneLines;
+  });
+  if (lines.size() > kSceneLines) lines = text::wrap_text(fonts.regular, scene, kSceneWidth, size);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::int64_t y = kSceneY + static_cast<std::int64_t>(k) * kSceneLineHeight;
+    text::draw_text(app.frame, fonts.regular, lines[k], kSceneX, common::clamp_i32(y), size,
+                    0xFFEDF5);
+  }
   text::draw_text(app.frame, fonts.regular, story::ui_text(app.localizer, "gallery.controls"), 620,
                   955, 13.5f, 0xB99AAA);
 }

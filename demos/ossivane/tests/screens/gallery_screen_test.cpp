@@ -217,5 +217,32 @@ TEST(GalleryScreen, ListLabelsAreCutToTheirRoom) {
   }
 }
 
+TEST(GalleryScreen, ASceneTextLongerThanThreeLinesShrinksToStayAboveTheControls) {
+  state::App app = make_app();
+  app.gallery_entries = entries(1);
+  const text::FontFace& face = app.fonts->regular;
+  const auto painted_with = [&](const std::string& scene) {
+    app.gallery_entries[0].text = scene;
+    return paint(app);
+  };
+  const FrameBuffer bare = painted_with("");
+  std::string three, four;
+  for (int k = 0; k < 9; ++k) three += "Una palabra larga más ";
+  for (int k = 0; k < 12; ++k) four += "Una palabra larga más ";
+  ASSERT_EQ(text::wrap_text(face, three, 700, 19.0f).size(), 3u);
+  ASSERT_EQ(text::wrap_text(face, four, 700, 19.0f).size(), 4u);
+
+  // Three lines keep their 19 px.
+  FrameBuffer expected = bare;
+  text::draw_text_block(expected, face, three, 620, 870, 700, 31, 19.0f, 0xFFEDF5);
+  EXPECT_TRUE(testing::differences(painted_with(three), expected).empty());
+
+  // Four lines' worth is drawn smaller in three: below the third line, where the controls
+  // hint and a fourth line would meet, the frame is as without a scene text.
+  const FrameBuffer got = painted_with(four);
+  EXPECT_TRUE(same_region(got, bare, {620, 958, 710, 32}));
+  EXPECT_FALSE(same_region(got, bare, {620, 870, 700, 84}));
+}
+
 }  // namespace
 }  // namespace ossivane::screens
