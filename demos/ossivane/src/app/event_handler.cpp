@@ -46,14 +46,14 @@ void redraw(App& app, const EventHooks& hooks) {
   }
 }
 
-void about_to_wait(App& app, platform::LoopControl& loop, const EventHooks& hooks) {
+common::Status about_to_wait(App& app, platform::LoopControl& loop, const EventHooks& hooks) {
   if (app.restart_requested) {
     app.restart_requested = false;
-    if (relaunch(app, loop, hooks)) return;
+    if (TRY(relaunch(app, loop, hooks))) return {};
   }
   if (app.quit_requested) {
     loop.exit();
-    return;
+    return {};
   }
   const Pacing p = decide_pacing({.flags = frame_flags(app),
                                   .presentable = app.window && app.window->presentable(),
@@ -62,6 +62,7 @@ void about_to_wait(App& app, platform::LoopControl& loop, const EventHooks& hook
   app.dirty = p.dirty;
   if (p.request_redraw) loop.request_redraw();
   loop.set_control_flow(p.flow);
+  return {};
 }
 
 common::Status resume(App& app, platform::LoopControl& loop) {
@@ -122,7 +123,7 @@ KeyRoute route_key_event(App& app, const platform::KeyInput& key) {
   return KeyRoute::none;
 }
 
-bool relaunch(App& app, platform::LoopControl& loop, const EventHooks& hooks) {
+common::Result<bool> relaunch(App& app, platform::LoopControl& loop, const EventHooks& hooks) {
   const common::Status started =
       hooks.start_new_instance ? hooks.start_new_instance() : platform::start_own_executable();
   if (started) {
@@ -131,7 +132,7 @@ bool relaunch(App& app, platform::LoopControl& loop, const EventHooks& hooks) {
   }
   fmt::print(stderr, "no se pudo relanzar el juego: {:#}\n", started.error());
   std::fflush(stderr);
-  if (hooks.reset) hooks.reset(app);
+  if (hooks.reset) TRY(hooks.reset(app));
   return false;
 }
 
@@ -215,8 +216,7 @@ common::Status handle_event(App& app, const platform::Event& event,
           },
           [&](const platform::AboutToWait&) -> common::Status {
             window_event = false;
-            about_to_wait(app, loop, hooks);
-            return {};
+            return about_to_wait(app, loop, hooks);
           },
       },
       event);

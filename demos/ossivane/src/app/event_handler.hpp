@@ -27,8 +27,8 @@ struct EventHooks {
   std::function<void(state::App&, std::int32_t, std::int32_t)> click;
   // One wheel step: -1 up, +1 down.
   std::function<void(state::App&, int)> wheel_step;
-  // Puts the App back into its start state after a failed relaunch.
-  std::function<void(state::App&)> reset;
+  // Puts the App back into its start state after a failed relaunch; its error ends the loop.
+  std::function<common::Status(state::App&)> reset;
   // Starts a new instance of the game; empty: our own executable (tests give their own).
   std::function<common::Status()> start_new_instance;
 };
@@ -51,8 +51,10 @@ KeyRoute route_key_event(state::App& app, const platform::KeyInput& key);
                                           platform::LoopControl& loop, const EventHooks& hooks);
 
 // Starts a new instance and ends the loop; when that fails, says so on standard error and
-// resets the App in place. Returns whether the new instance started.
-bool relaunch(state::App& app, platform::LoopControl& loop, const EventHooks& hooks);
+// resets the App in place. Returns whether the new instance started; an App that cannot be
+// reset is an error, which ends the loop.
+[[nodiscard]] common::Result<bool> relaunch(state::App& app, platform::LoopControl& loop,
+                                            const EventHooks& hooks);
 
 // Runs the loop with every event going to handle_event, the App living for the whole run.
 [[nodiscard]] common::Status run_event_loop(platform::EventLoop& loop, state::App& app,

@@ -47,9 +47,11 @@ struct Calls {
       log.push_back("click " + std::to_string(x) + "," + std::to_string(y));
     };
     h.wheel_step = [this](App&, int step) { log.push_back("wheel " + std::to_string(step)); };
-    h.reset = [this](App& a) {
+    h.reset = [this](App& a) -> common::Status {
       log.push_back("reset");
       a.quit_requested = false;
+      if (reset_fails) return common::fail("sin catálogo");
+      return {};
     };
     h.start_new_instance = [this]() -> common::Status {
       log.push_back("start");
@@ -59,6 +61,7 @@ struct Calls {
     return h;
   }
   bool start_fails = false;
+  bool reset_fails = false;
 };
 
 App fresh_app() {
@@ -293,13 +296,16 @@ TEST(HandleEvent, QuitAndRelaunchAtTheIdlePoint) {
     bool restart;
     bool quit;
     bool start_fails;
+    bool reset_fails;
     std::vector<std::string> calls;
     bool exits;
   };
   const Row rows[] = {
-      {"a quit request ends the loop", false, true, false, {}, true},
-      {"a relaunch that starts ends the loop", true, true, false, {"start"}, true},
-      {"a relaunch that fails resets the game, which goes on", true, true, true,
+      {"a quit request ends the loop", false, true, false, false, {}, true},
+      {"a relaunch that starts ends the loop", true, true, false, false, {"start"}, true},
+      {"a relaunch that fails resets the game, which goes on", true, true, true, false,
+       {"start", "reset"}, false},
+      {"a game that cannot be reset ends with that error", true, true, true, true,
        {"start", "reset"}, false},
   };
   for (const Row& r : rows) {
@@ -310,9 +316,17 @@ TEST(HandleEvent, QuitAndRelaunchAtTheIdlePoint) {
     FakeLoop loop;
     Calls calls;
     calls.start_fails = r.start_fails;
+    calls.reset_fails = r.reset_fails;
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(handle_event(app, platform::AboutToWait{}, loop, calls.hooks())) << r.what;
+    const common::Status handled = handle_event(app, platform::AboutToWait{}, loop, calls.hooks());
     const std::string err = ::testing::internal::GetCapturedStderr();
+    if (r.reset_fails) {
+      ASSERT_FALSE(handled) << r.what;
+      EXPECT_EQ(handled.error().one_line(), "sin catálogo");
+      EXPECT_EQ(calls.log, r.calls);
+      continue;
+    }
+    ASSERT_TRUE(handled) << r.what;
     EXPECT_EQ(calls.log, r.calls) << r.what;
     EXPECT_EQ(loop.exited, r.exits) << r.what;
     EXPECT_FALSE(app.restart_requested) << r.what;
