@@ -8,6 +8,7 @@
 #include "app/command_line.hpp"
 #include "app/headless.hpp"
 #include "app/story_tools.hpp"
+#include "app/windowed_game.hpp"
 #include "images/picture_table.hpp"
 
 namespace ossivane::app {
@@ -46,9 +47,7 @@ common::Status run_program(const std::vector<std::string>& args) {
     case Mode::Game:
       break;
   }
-  return common::fail(
-      "el juego con ventana todavía no está construido; usa --validate-story, --image-plan, "
-      "--storyboard-md, --export-storyboard o --headless");
+  return run_windowed_game();
 }
 
 int exit_status(const common::Status& result, std::FILE* err) {

@@ -1,18 +1,22 @@
 // Runs the real ossivane executable in a child process with exactly the given environment and
-// collects its standard output, standard error and exit status.
+// collects its standard output, standard error and exit status. A run that outlasts its time
+// (a game that opened after all) is killed by its pid.
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/scratch.hpp"
@@ -31,7 +35,11 @@ struct RunResult {
   std::string out;
   std::string err;
   int status = -1;  // the exit status, or -1 when the child did not exit normally
+  bool timed_out = false;
 };
+
+// Long enough for any tool mode on a slow machine; a game that waits for input never ends.
+inline constexpr std::chrono::seconds kRunLimit{120};
 
 constexpr std::string_view kBanner = "Ossivane portable · 104 imágenes incrustadas · Tamsel Oskern\n";
 
@@ -76,9 +84,22 @@ inline RunResult run_ossivane(const std::vector<std::string>& args,
   }
   RunResult r;
   int wstatus = 0;
-  if (pid > 0 && ::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
-    r.status = WEXITSTATUS(wstatus);
+  if (pid > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &wstatus, WNOHANG)) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        r.timed_out = true;
+        ::kill(pid, SIGKILL);
+        done = ::waitpid(pid, &wstatus, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (done == pid && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
   }
+  EXPECT_FALSE(r.timed_out) << "ossivane still running after " << kRunLimit.count()
+                            << " s; stopped";
   r.out = slurp(out_file);
   r.err = slurp(err_file);
   return r;

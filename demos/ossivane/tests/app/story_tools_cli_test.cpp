@@ -306,18 +306,17 @@ TEST_F(CliTest, FirstOptionOfTheTableChoosesTheMode) {
   EXPECT_EQ(none.out, "");
 }
 
-TEST_F(CliTest, ModesNotBuiltYetEndWithAnError) {
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{}, "el juego con ventana todavía no está construido; usa --validate-story, --image-plan, "
-           "--storyboard-md, --export-storyboard o --headless"},
-      {{"--story", "x.json"}, "el juego con ventana todavía no está construido; usa --validate-story, "
-                              "--image-plan, --storyboard-md, --export-storyboard o --headless"},
-  };
-  for (const auto& [args, message] : cases) {
+// Without any tool option the game opens its window; with no display to open it on, it ends
+// at once with an error saying so (SDL's own words as the cause) and writes nothing.
+TEST_F(CliTest, GameWithoutADisplayEndsWithTheNoDisplayError) {
+  const std::vector<std::string> cases[] = {{}, {"--story", "x.json"}};
+  for (const auto& args : cases) {
     const RunResult r = run(args);
-    EXPECT_EQ(r.status, 1) << message;
+    EXPECT_EQ(r.status, 1) << args.size();
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, fmt::format("{}Error: {}\n", kBanner, message));
+    EXPECT_TRUE(r.err.starts_with(kBanner)) << r.err;
+    EXPECT_NE(r.err.find("Error: no hay pantalla\n\nCaused by:\n    "), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
   }
   EXPECT_EQ(listing(work_.path()), std::vector<std::string>{});
 }

@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "app/event_handler.hpp"
+#include "app/open_gallery.hpp"
 #include "app/present_window.hpp"
+#include "app/windowed_game.hpp"
+#include "input_fixture.hpp"
 #include "platform/event_loop.hpp"
+#include "screens/gallery_geometry.hpp"
+#include "screens/options_screen.hpp"
 #include "support/look.hpp"
 #include "support/sdl_dummy.hpp"
 
@@ -306,6 +311,128 @@ TEST(WindowLoop, TheIdleTitleWakesForItsMoodsAndOnlyThen) {
   // more when SDL's millisecond clock wakes the loop a little early; a loop that spun on a
   // zero wait would pass hundreds.
   EXPECT_LE(g.idle_points, 1 + 3 * 3 + 1);
+}
+
+void push_click_at(std::int32_t x, std::int32_t y) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = x;
+  motion.motion.y = y;
+  push(motion);
+  SDL_Event button{};
+  button.type = SDL_MOUSEBUTTONDOWN;
+  button.button.button = SDL_BUTTON_LEFT;
+  push(button);
+  button.type = SDL_MOUSEBUTTONUP;
+  push(button);
+}
+
+// The game's own App and hooks, on a scratch player folder; only the paints are counted and
+// the relaunch is kept from starting anything.
+struct RealGame {
+  ossivane::testing::DummyVideo video;
+  game_fixture::GameFolder folder;
+  EventLoop loop = EventLoop::create().value();
+  App app = game_fixture::make_app();  // goes before the loop: the window before SDL
+  int paints = 0;
+  int idle_points = 0;
+  std::function<void(const Event&)> after;
+
+  common::Status run() {
+    EventHooks h = game_hooks();
+    h.paint = [this, paint = h.paint](App& a) {
+      ++paints;
+      paint(a);
+    };
+    h.start_new_instance = []() -> common::Status { return common::fail("no en las pruebas"); };
+    return loop.run([&](const Event& e, EventLoop& l) -> common::Status {
+      TRY(handle_event(app, e, l, h));
+      if (std::holds_alternative<platform::AboutToWait>(e)) ++idle_points;
+      if (after) after(e);
+      return {};
+    });
+  }
+};
+
+TEST(WindowLoop, TheGamesIdleScreensArePaintedOnce) {
+  struct Row {
+    const char* what;
+    std::function<void(App&)> open;
+  };
+  const Row rows[] = {
+      {"options", [](App& a) { open_options(a); }},
+      {"gallery", [](App& a) { open_gallery(a, Screen::Options); }},
+      {"prologue end", [](App& a) { a.screen = Screen::PrologueEnd; }},
+  };
+  for (const Row& r : rows) {
+    RealGame g;
+    r.open(g.app);
+    g.after = [&](const Event& e) {
+      if (!std::holds_alternative<platform::AboutToWait>(e)) return;
+      if (g.idle_points < 8) {
+        push_window_event(g.app, g.idle_points % 2 ? SDL_WINDOWEVENT_EXPOSED : SDL_WINDOWEVENT_FOCUS_GAINED);
+      } else {
+        push_quit();
+      }
+    };
+    ASSERT_TRUE(g.run()) << r.what;
+    EXPECT_EQ(g.paints, 1) << r.what;
+    EXPECT_FALSE(g.app.dirty) << r.what;
+    EXPECT_EQ(g.loop.control_flow(), ControlFlow::wait()) << r.what;
+  }
+}
+
+TEST(WindowLoop, KeysAndClicksDriveTheGameFromTheTitle) {
+  RealGame g;
+  input_fixture::show_overlay(g.app, true);
+  const common::Rect deutsch = *screens::options_box(2);
+  const common::Rect gallery = *screens::options_box(screens::kOptionsGalleryButton);
+  // One step per idle point, each once the step before has shown.
+  std::vector<std::function<void()>> steps = {
+      [] {
+        push_key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+        push_key(SDL_KEYUP, SDL_SCANCODE_DOWN);
+        push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+      },
+      [&] {
+        EXPECT_EQ(g.app.screen, Screen::Options);
+        push_click_at(deutsch.x + 20, deutsch.y + 20);
+      },
+      [&] {
+        EXPECT_EQ(g.app.localizer.language, story::Language::German);
+        push_click_at(gallery.x + 20, gallery.y + 20);
+      },
+      [&] {
+        EXPECT_EQ(g.app.screen, Screen::Gallery);
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.preciseY = 1.0f;
+        push(wheel);
+        push_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+      },
+      [&] {
+        EXPECT_EQ(g.app.screen, Screen::Options);
+        push_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+      },
+      [&] {
+        EXPECT_EQ(g.app.screen, Screen::Title);
+        push_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);  // the game ends
+      },
+  };
+  std::size_t next = 0;
+  g.after = [&](const Event& e) {
+    if (!std::holds_alternative<platform::AboutToWait>(e) || g.app.dirty) return;
+    if (next < steps.size()) {
+      steps[next++]();
+    } else {
+      push_quit();
+    }
+  };
+  ASSERT_TRUE(g.run());
+  EXPECT_EQ(next, steps.size());
+  EXPECT_EQ(g.app.screen, Screen::Title);
+  EXPECT_NE(game_fixture::slurp(g.folder.settings_file()).find("\"de\""), std::string::npos);
+  look_at(*g.app.window, "window_loop_title_after_options");
 }
 
 }  // namespace
