@@ -183,13 +183,11 @@ class DesktopPlay : public ::testing::Test {
     return env;
   }
 
-  Child launch() {
-    auto game = Child::start({.argv = {OSSIVANE_EXE},
-                              .env = game_environment(),
-                              .out = scratch_ / "game.out",
-                              .err = scratch_ / "game.err"});
-    EXPECT_TRUE(game.has_value());
-    return std::move(*game);
+  std::optional<Child> launch() {
+    return Child::start({.argv = {OSSIVANE_EXE},
+                         .env = game_environment(),
+                         .out = scratch_ / "game.out",
+                         .err = scratch_ / "game.err"});
   }
 
   // Runs an X tool to its end (stopped by its pid when it hangs); its standard output.
@@ -306,7 +304,9 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
 
   // Launch: the window, then the first frame in it.
   const auto launched = Clock::now();
-  Child game = launch();
+  std::optional<Child> started = launch();
+  ASSERT_TRUE(started);
+  Child game = std::move(*started);
   window_ = window_of(game.pid());
   ASSERT_FALSE(window_.empty()) << testing::slurp(scratch_ / "game.err");
   const auto mapped = Clock::now();
@@ -436,7 +436,9 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   EXPECT_TRUE(fs::exists(settings_file_));
 
   // R starts a new instance, our child once the old one has ended with 0; Escape ends it.
-  Child second = launch();
+  started = launch();
+  ASSERT_TRUE(started);
+  Child second = std::move(*started);
   window_ = window_of(second.pid());
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(wait_for([&] {
