@@ -210,21 +210,35 @@ class DesktopPlay : public ::testing::Test {
   }
 
   // The game's window, once it is there.
+  // The newest visible window of the process. SDL maps a short-lived window of its own while
+  // it starts, so a window that can no longer be read is looked up again (screenshot()).
+  std::string visible_window(pid_t pid) {
+    const auto out = tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+    if (!out) return {};
+    std::string last;
+    for (std::size_t at = 0; at < out->size();) {
+      const std::size_t end = std::min(out->find('\n', at), out->size());
+      if (end > at) last = out->substr(at, end - at);
+      at = end + 1;
+    }
+    return last;
+  }
+
   std::string window_of(pid_t pid) {
+    window_pid_ = pid;
     std::string id;
-    wait_for(
-        [&] {
-          const auto out = tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
-          if (!out || out->empty()) return false;
-          id = out->substr(0, out->find('\n'));
-          return true;
-        },
-        kPatience, 20ms);
+    wait_for([&] { return !(id = visible_window(pid)).empty(); }, kPatience, 20ms);
     return id;
   }
 
   std::optional<pixels::FrameBuffer> screenshot() {
-    const auto dump = tool({"xwd", "-id", window_, "-silent"});
+    auto dump = tool({"xwd", "-id", window_, "-silent"});
+    if (!dump && window_pid_ > 0) {
+      if (std::string id = visible_window(window_pid_); !id.empty() && id != window_) {
+        window_ = id;
+        dump = tool({"xwd", "-id", window_, "-silent"});
+      }
+    }
     if (!dump) return std::nullopt;
     return decode_xwd(*dump);
   }
@@ -291,6 +305,7 @@ class DesktopPlay : public ::testing::Test {
   fs::path continue_file_;
   fs::path settings_file_;
   std::string window_;
+  pid_t window_pid_ = 0;
   std::optional<story::Playthrough> mirror_;
   std::optional<pixels::FrameBuffer> last_look_;
 };
