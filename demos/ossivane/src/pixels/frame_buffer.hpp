@@ -28,6 +28,17 @@ struct DecodedImage {
   std::uint64_t height = 0;
 };
 
+// Frames and pictures whose sizes the pixel list cannot back are drawn to and from as if
+// empty, so no index is ever computed past the end. Sizes stay far below 2^32 in any real one.
+inline bool usable(const FrameBuffer& frame) {
+  return frame.width > 0 && frame.height > 0 && frame.width <= 0xFFFFFFFFu &&
+         frame.height <= 0xFFFFFFFFu && frame.pixels.size() >= frame.width * frame.height;
+}
+inline bool usable(const DecodedImage& image) {
+  return image.width > 0 && image.height > 0 && image.width <= 0xFFFFFFFFu &&
+         image.height <= 0xFFFFFFFFu && image.rgba.size() / 4 >= image.width * image.height;
+}
+
 // Blends red, green, blue with alpha a into a pixel: a = 255 stores, a = 0 keeps, any other
 // alpha gives each channel floor((C*a + c*(255-a)) / 255). Alpha always ends 0xFF.
 inline std::uint32_t blend_pixel(std::uint32_t old, std::uint32_t r, std::uint32_t g,

@@ -5,11 +5,7 @@
 
 #include "common/saturate.hpp"
 #include "pixels/frame_buffer.hpp"
-
-#if defined(__x86_64__) || defined(__i386__)
-#define OSSIVANE_X86 1
-#include <immintrin.h>
-#endif
+#include "pixels/simd.hpp"
 
 namespace ossivane::pixels::kernels {
 
@@ -37,10 +33,9 @@ void blend_rgba_scaled_scalar(std::uint32_t* dst, const std::uint8_t* rgba, std:
 
 #ifdef OSSIVANE_X86
 
-// floor(t / 255) for every 16-bit lane t <= 65535: (t * 0x8081) >> 23.
-inline __m128i div255_sse2(__m128i t) {
-  return _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
-}
+using simd::div255_avx2;
+using simd::div255_sse2;
+using simd::rgba_to_frame_order_sse2;
 
 void blend_solid_sse2(std::uint32_t* dst, std::size_t n, std::uint32_t r, std::uint32_t g,
                       std::uint32_t b, std::uint32_t a) {
@@ -70,11 +65,11 @@ inline __m128i blend_rgba4_sse2(__m128i old, __m128i src) {
   const __m128i c255 = _mm_set1_epi16(255);
   __m128i s_lo = _mm_unpacklo_epi8(src, zero);  // R G B A of pixels 0, 1
   __m128i s_hi = _mm_unpackhi_epi8(src, zero);
-  // Alpha into every lane of its pixel, and R and B swapped to the frame's B G R A order.
+  // Alpha into every lane of its pixel, and the colour lanes in the frame's order.
   __m128i a_lo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_lo, 0xFF), 0xFF);
   __m128i a_hi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_hi, 0xFF), 0xFF);
-  s_lo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_lo, 0xC6), 0xC6);
-  s_hi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_hi, 0xC6), 0xC6);
+  s_lo = rgba_to_frame_order_sse2(s_lo);
+  s_hi = rgba_to_frame_order_sse2(s_hi);
   __m128i o_lo = _mm_unpacklo_epi8(old, zero);
   __m128i o_hi = _mm_unpackhi_epi8(old, zero);
   __m128i t_lo = _mm_add_epi16(_mm_mullo_epi16(s_lo, a_lo),
@@ -116,8 +111,8 @@ inline __m128i blend_rgba4_scaled_sse2(__m128i old, __m128i src, __m128i factor)
       scale_alpha_sse2(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s_lo, 0xFF), 0xFF), factor);
   const __m128i a_hi =
       scale_alpha_sse2(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s_hi, 0xFF), 0xFF), factor);
-  s_lo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_lo, 0xC6), 0xC6);
-  s_hi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_hi, 0xC6), 0xC6);
+  s_lo = rgba_to_frame_order_sse2(s_lo);
+  s_hi = rgba_to_frame_order_sse2(s_hi);
   const __m128i t_lo = _mm_add_epi16(_mm_mullo_epi16(s_lo, a_lo),
                                      _mm_mullo_epi16(_mm_unpacklo_epi8(old, zero),
                                                      _mm_sub_epi16(c255, a_lo)));
@@ -157,8 +152,8 @@ void blend_rgba_const_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::si
   for (; i + 4 <= n; i += 4) {
     const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i s_lo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi8(src, zero), 0xC6), 0xC6);
-    const __m128i s_hi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi8(src, zero), 0xC6), 0xC6);
+    const __m128i s_lo = rgba_to_frame_order_sse2(_mm_unpacklo_epi8(src, zero));
+    const __m128i s_hi = rgba_to_frame_order_sse2(_mm_unpackhi_epi8(src, zero));
     const __m128i t_lo = _mm_add_epi16(_mm_mullo_epi16(s_lo, va),
                                        _mm_mullo_epi16(_mm_unpacklo_epi8(old, zero), vi));
     const __m128i t_hi = _mm_add_epi16(_mm_mullo_epi16(s_hi, va),
@@ -170,13 +165,6 @@ void blend_rgba_const_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::si
     const std::uint8_t* p = rgba + i * 4;
     dst[i] = blend_pixel(dst[i], p[0], p[1], p[2], a);
   }
-}
-
-#define OSSIVANE_AVX2 __attribute__((target("avx2")))
-
-OSSIVANE_AVX2 inline __m256i div255_avx2(__m256i t) {
-  return _mm256_srli_epi16(
-      _mm256_mulhi_epu16(t, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 OSSIVANE_AVX2 void blend_solid_avx2(std::uint32_t* dst, std::size_t n, std::uint32_t r,
@@ -214,17 +202,9 @@ OSSIVANE_AVX2 void blend_rgba_avx2(std::uint32_t* dst, const std::uint8_t* rgba,
   const __m256i zero = _mm256_setzero_si256();
   const __m256i c255 = _mm256_set1_epi16(255);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  // R G B A bytes to the frame's B G R A.
-  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,
-                                        2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-  // Each pixel's alpha into all of its four 16-bit lanes (high bytes zero), matching the
-  // pixel order of the in-lane unpacks: pixels 0, 1 (and 4, 5) low, 2, 3 (and 6, 7) high.
-  const __m256i spread_lo =
-      _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
-                       3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-  const __m256i spread_hi =
-      _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
-                       11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+  const __m256i swap = simd::rgba_to_frame_order_avx2();
+  const __m256i spread_lo = simd::spread_alpha_lo_avx2();
+  const __m256i spread_hi = simd::spread_alpha_hi_avx2();
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgba + i * 4));
@@ -266,14 +246,9 @@ OSSIVANE_AVX2 void blend_rgba_scaled_avx2(std::uint32_t* dst, const std::uint8_t
   const __m256i c255 = _mm256_set1_epi16(255);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i factor = _mm256_set1_epi16(static_cast<short>(scale.factor));
-  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,
-                                        2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-  const __m256i spread_lo =
-      _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
-                       3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-  const __m256i spread_hi =
-      _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
-                       11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+  const __m256i swap = simd::rgba_to_frame_order_avx2();
+  const __m256i spread_lo = simd::spread_alpha_lo_avx2();
+  const __m256i spread_hi = simd::spread_alpha_hi_avx2();
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgba + i * 4));
@@ -304,8 +279,7 @@ OSSIVANE_AVX2 void blend_rgba_const_avx2(std::uint32_t* dst, const std::uint8_t*
   const __m256i va = _mm256_set1_epi16(static_cast<short>(a));
   const __m256i vi = _mm256_set1_epi16(static_cast<short>(255 - a));
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,
-                                        2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  const __m256i swap = simd::rgba_to_frame_order_avx2();
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i s = _mm256_shuffle_epi8(
@@ -374,7 +348,8 @@ void blend_rgba_row(Level level, std::uint32_t* dst, const std::uint8_t* rgba, s
   }
 }
 
-// Whether every pixel of the row has alpha 255 (whole pixels ANDed, a loop that vectorises).
+// Whole pixels ANDed together (a loop the compiler vectorises): the alpha byte of the result
+// is 255 only when every alpha is.
 bool row_opaque(const std::uint8_t* rgba, std::size_t n) {
   std::uint32_t all = 0xFFFFFFFFu;
   for (std::size_t i = 0; i < n; ++i) {

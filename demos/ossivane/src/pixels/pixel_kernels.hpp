@@ -23,6 +23,9 @@ void blend_solid_row(Level level, std::uint32_t* dst, std::size_t n, std::uint32
 // own alpha: 0 keeps the pixel, 255 stores the colour, anything else blends.
 void blend_rgba_row(Level level, std::uint32_t* dst, const std::uint8_t* rgba, std::size_t n);
 
+// Whether every one of n RGBA pixels has alpha 255.
+bool row_opaque(const std::uint8_t* rgba, std::size_t n);
+
 // A picture's alpha scaled by a weight, alpha -> round(alpha * weight) clamped to 0..255. The
 // table is the rule. When a 16-bit factor reproduces it for every alpha as
 // (alpha * factor + 32768) >> 16 the vector paths compute that instead of looking it up; for

@@ -15,18 +15,6 @@ namespace {
 constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kI64Min = std::numeric_limits<std::int64_t>::min();
 
-// Frames and pictures whose sizes the pixel list cannot back are drawn to as if empty, so no
-// index is ever computed past the end. Sizes stay far below 2^32 in any real frame.
-bool usable(const FrameBuffer& frame) {
-  return frame.width > 0 && frame.height > 0 && frame.width <= 0xFFFFFFFFu &&
-         frame.height <= 0xFFFFFFFFu && frame.pixels.size() >= frame.width * frame.height;
-}
-
-bool usable(const DecodedImage& image) {
-  return image.width > 0 && image.height > 0 && image.width <= 0xFFFFFFFFu &&
-         image.height <= 0xFFFFFFFFu && image.rgba.size() / 4 >= image.width * image.height;
-}
-
 std::int64_t add_sat(std::int64_t a, std::int64_t b) {
   std::int64_t s;
   if (__builtin_add_overflow(a, b, &s)) return b > 0 ? kI64Max : kI64Min;

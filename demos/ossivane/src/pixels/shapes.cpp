@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/saturate.hpp"
 #include "pixels/primitives.hpp"
 
 namespace ossivane::pixels {
@@ -46,6 +47,18 @@ void fill_cut_corner_block(FrameBuffer& frame, std::int64_t x, std::int64_t y, s
   for (std::int64_t k = r.first; k < r.last; ++k) {
     fill_cut_corner_row(frame, x, y, cols, rows, cut, k, color);
   }
+}
+
+std::uint32_t ramp_row_color(const RowRamp& ramp, std::int64_t k, std::int64_t rows) {
+  const float d = rows == 1 ? 1.0f : static_cast<float>(rows - 1);
+  const float m = std::min(1.0f, static_cast<float>(k) / d);
+  std::uint32_t color = 0;
+  for (int c = 0; c < 4; ++c) {
+    const float from = ramp.top[c], to = ramp.bottom[c];
+    color = color << 8 |
+            std::min<std::uint32_t>(common::round_saturate<std::uint32_t>(from + m * (to - from)), 255);
+  }
+  return color;
 }
 
 }  // namespace ossivane::pixels

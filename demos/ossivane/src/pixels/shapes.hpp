@@ -3,6 +3,7 @@
 // can pass sums of 32-bit sheet values; rows outside the frame are skipped before iterating.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "pixels/frame_buffer.hpp"
@@ -36,5 +37,14 @@ void fill_cut_corner_row(FrameBuffer& frame, std::int64_t x, std::int64_t y, std
 // The whole cut-corner block in one colour; nothing when rows or cols is below 1.
 void fill_cut_corner_block(FrameBuffer& frame, std::int64_t x, std::int64_t y, std::int64_t cols,
                            std::int64_t rows, std::int64_t cut, std::uint32_t color);
+
+// A block's colour from its top row to its bottom row: each channel (alpha, red, green, blue)
+// of row k of a block `rows` rows tall is round(top + m * (bottom - top)) kept within 0..255,
+// with m = min(1, k / (rows - 1)), and m = 0 for a block of one row.
+struct RowRamp {
+  std::array<float, 4> top{};
+  std::array<float, 4> bottom{};
+};
+std::uint32_t ramp_row_color(const RowRamp& ramp, std::int64_t k, std::int64_t rows);
 
 }  // namespace ossivane::pixels

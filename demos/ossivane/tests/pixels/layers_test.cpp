@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
 #include "pixels/gradient.hpp"
 #include "pixels/primitives.hpp"
+#include "pixels/shapes.hpp"
 
 namespace ossivane::pixels {
 namespace {
@@ -82,6 +84,93 @@ TEST(Layers, RowByRowEqualsDrawingEachLayerOverTheWholeFrame) {
     }
     draw_layers(got, layers);
     ASSERT_EQ(got.pixels, expect.pixels) << "trial " << trial;
+  }
+}
+
+// Wide enough rows for every vector path, cut-corner blocks with one colour or a ramp, and
+// stacks longer than one sweep of the fill kernels, over an opaque picture, a gradient, an
+// opaque fill or the frame itself.
+TEST(Layers, CutBlocksAndLongStacksEqualDrawingEachLayerOverTheWholeFrame) {
+  std::mt19937 rng(99);
+  DecodedImage opaque = random_picture(rng, 230, 40);
+  for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
+  opaque.rgba[(17 * 230 + 100) * 4 + 3] = 254;  // one row that does not cover
+  const DecodedImage mixed = random_picture(rng, 150, 30);
+  const VerticalGradient g{{40.0f, 6.0f, 17.0f}, {-29.0f, 100.0f, 31.0f}};
+  auto any_color = [&] {
+    const std::uint32_t alpha[] = {0, 255, 1, 254, static_cast<std::uint32_t>(rng() & 0xFF)};
+    return alpha[rng() % 5] << 24 | static_cast<std::uint32_t>(rng() & 0xFFFFFF);
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    FrameBuffer expect(203, 37, 0xFF000000u | rng());
+    FrameBuffer got = expect;
+    std::vector<Layer> layers;
+    switch (trial % 4) {
+      case 0:
+        layers.push_back(Layer::of_picture(opaque, -static_cast<std::int32_t>(rng() % 20), -2));
+        blit_image(expect, static_cast<std::int32_t>(layers.back().x), -2, opaque);
+        break;
+      case 1:
+        layers.push_back(Layer::of_gradient(g));
+        fill_vertical_gradient(expect, g);
+        break;
+      case 2: {
+        const std::uint32_t c = 0xFF000000u | rng();
+        layers.push_back(Layer::of_fill(-3, 5, 300, 20, c));
+        fill_rect(expect, -3, 5, 300, 20, c);
+        break;
+      }
+      default: break;
+    }
+    const int count = static_cast<int>(rng() % 24);
+    for (int k = 0; k < count; ++k) {
+      const std::int64_t x = static_cast<std::int64_t>(rng() % 260) - 30;
+      // A third of the stacks reach every row, so rows hold more fills than one sweep takes.
+      const bool tall = trial % 3 == 0;
+      const std::int64_t y = tall ? -8 : static_cast<std::int64_t>(rng() % 50) - 8;
+      const std::int64_t w = static_cast<std::int64_t>(rng() % 240) - 5;
+      const std::int64_t h = tall ? 60 : static_cast<std::int64_t>(rng() % 45) - 3;
+      const std::int64_t cut = static_cast<std::int64_t>(rng() % 30) - 2;
+      // No pictures in the tall stacks: each would blend the fills gathered below it.
+      const std::uint32_t kind = tall ? std::array<std::uint32_t, 3>{0, 1, 3}[rng() % 3] : rng() % 5;
+      switch (kind) {
+        case 0: {
+          const std::uint32_t c = any_color();
+          layers.push_back(Layer::of_cut_block(x, y, w, h, cut, c));
+          fill_cut_corner_block(expect, x, y, w, h, cut, c);
+          break;
+        }
+        case 1: {
+          const RowRamp ramp{{static_cast<float>(rng() % 256), static_cast<float>(rng() % 256),
+                              static_cast<float>(rng() % 256), static_cast<float>(rng() % 256)},
+                             {static_cast<float>(rng() % 256), static_cast<float>(rng() % 256),
+                              static_cast<float>(rng() % 256), static_cast<float>(rng() % 256)}};
+          layers.push_back(Layer::of_cut_ramp(x, y, w, h, cut, ramp));
+          if (w >= 1 && h >= 1) {
+            for (std::int64_t r = 0; r < h; ++r) {
+              fill_cut_corner_row(expect, x, y, w, h, cut, r, ramp_row_color(ramp, r, h));
+            }
+          }
+          break;
+        }
+        case 2: {
+          const std::int32_t px = static_cast<std::int32_t>(x), py = static_cast<std::int32_t>(y);
+          layers.push_back(Layer::of_picture(mixed, px, py));
+          blit_image(expect, px, py, mixed);
+          break;
+        }
+        default: {
+          const std::uint32_t c = any_color();
+          const auto fx = static_cast<std::int32_t>(x), fy = static_cast<std::int32_t>(y);
+          const auto fw = static_cast<std::int32_t>(w), fh = static_cast<std::int32_t>(h);
+          layers.push_back(Layer::of_fill(fx, fy, fw, fh, c));
+          fill_rect(expect, fx, fy, fw, fh, c);
+          break;
+        }
+      }
+    }
+    draw_layers(got, layers);
+    ASSERT_EQ(got.pixels, expect.pixels) << "trial " << trial << ", " << layers.size() << " layers";
   }
 }
 

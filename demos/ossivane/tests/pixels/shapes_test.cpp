@@ -119,5 +119,26 @@ TEST(VisibleRows, ClipsToTheFrame) {
   }
 }
 
+TEST(RowRamp, FromTheTopRowToTheBottomRow) {
+  const RowRamp ramp{{255, 0, 10, 200}, {0, 255, 10, 100}};  // alpha, red, green, blue
+  struct Case {
+    std::int64_t k, rows;
+    std::uint32_t want;
+  };
+  const Case cases[] = {
+      {0, 5, 0xFF000AC8},   // the top colour
+      {4, 5, 0x00FF0A64},   // the bottom colour on the last row
+      {2, 5, 0x80800A96},   // halfway: 127.5 rounds away from zero both ways
+      {1, 5, 0xBF400AAF},   // a quarter: 191.25, 63.75, 175
+      {9, 5, 0x00FF0A64},   // past the last row it stays at the bottom colour
+      {0, 1, 0xFF000AC8},   // one row: the top colour
+      {0, 2, 0xFF000AC8},
+      {1, 2, 0x00FF0A64},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ramp_row_color(ramp, c.k, c.rows), c.want) << "row " << c.k << " of " << c.rows;
+  }
+}
+
 }  // namespace
 }  // namespace ossivane::pixels
