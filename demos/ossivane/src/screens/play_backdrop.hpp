@@ -1,9 +1,8 @@
 // What lies under the play screen's interface: the room, the illustration over it and the
-// dimming over both. The reveal repaints the whole frame back to back, so the three layers
-// are laid down row by row while a row is still in the cache, the room row is left out where
-// an opaque illustration row covers it anyway, and such a row goes to memory already dimmed.
-// The pixels are exactly those of blitting the room, blitting the illustration and filling the
-// dimming one after the other.
+// dimming over both, drawn as layers. The reveal repaints the whole frame back to back, so the
+// room row is left out where an opaque illustration row covers it, and such a row goes to
+// memory already dimmed. The pixels are exactly those of blitting the room, blitting the
+// illustration and filling the dimming one after the other.
 #pragma once
 
 #include <cstdint>
