@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/saturate.hpp"
+#include "pixels/layers.hpp"
 #include "pixels/ornaments.hpp"
 #include "pixels/primitives.hpp"
 #include "pixels/shapes.hpp"
@@ -70,23 +71,6 @@ void glow_rings(FrameBuffer& frame, const Box& b, std::int64_t cut, float gs, fl
     const float v = std::max(0.12f * gs * fade * op, 0.0f);
     pixels::stroke_cut_rect64(frame, b.x - o, b.y - o, b.w + 2 * o, b.h + 2 * o, cut + o, 1,
                               to_argb(glow, std::min(v, 1.0f)));
-  }
-}
-
-void gradient_body(FrameBuffer& frame, const Box& b, std::int64_t cut, style::Color top,
-                   style::Color bottom, float op) {
-  const float at = static_cast<float>(alpha_byte(top.a * op));
-  const float ab = static_cast<float>(alpha_byte(bottom.a * op));
-  const float d = b.h == 1 ? 1.0f : static_cast<float>(b.h - 1);
-  auto mix = [](float from, float to, float m) {
-    return std::min<std::uint32_t>(common::round_saturate<std::uint32_t>(from + m * (to - from)), 255);
-  };
-  const pixels::RowRange rows = pixels::visible_rows(frame, b.y, b.h);
-  for (std::int64_t k = rows.first; k < rows.last; ++k) {
-    const float m = std::min(1.0f, static_cast<float>(k) / d);
-    const std::uint32_t color = mix(at, ab, m) << 24 | mix(top.r, bottom.r, m) << 16 |
-                                mix(top.g, bottom.g, m) << 8 | mix(top.b, bottom.b, m);
-    pixels::fill_cut_corner_row(frame, b.x, b.y, b.w, b.h, cut, k, color);
   }
 }
 
@@ -166,52 +150,103 @@ void arcane_chrome(FrameBuffer& frame, const Box& b, std::int64_t cut, float gs,
   }
 }
 
+// What a panel's style says about the parts drawn from it directly, read once.
+struct Look {
+  float op = 1.0f;
+  std::int64_t cut = 0;
+  style::Color shadow;
+  float shadow_alpha = 0.0f;
+  std::int64_t shadow_dx = 0;
+  std::int64_t shadow_dy = 0;
+  float gs = 0.0f;
+  style::Color glow;
+  std::int32_t spread = 2;
+  style::Color top;
+  style::Color bottom;
+  std::int64_t border = 1;
+  style::RgbaF border_color;
+  std::int64_t ib = 0;
+  std::int64_t inset = 7;
+};
+
+Look read_look(const ComputedStyle& s) {
+  const style::BoxStyle box = style::apply_box_style(base_box_style(), s);
+  Look k;
+  k.op = clamp01(box.opacity);
+  k.cut = std::max(style_integer(s, "corner-cut", 0), 0);
+  k.shadow = style_color(s, "shadow-color", kBlack);
+  // The shadow does not take the opacity.
+  k.shadow_alpha = clamp01(style_number(s, "shadow-opacity", 0.0f));
+  k.shadow_dx = style_integer(s, "shadow-offset-x", 0);
+  k.shadow_dy = style_integer(s, "shadow-offset-y", 0);
+  k.gs = clamp01(style_number(s, "glow-strength", 0.0f));
+  k.glow = style_color(s, "glow", kGlow);
+  k.spread = style_integer(s, "glow-spread", 2);
+  k.top = style_color(s, "background", kBackground);
+  k.bottom = style_color(s, "background-bottom", k.top);
+  // At least one pixel even for a border width of 0.
+  k.border = common::round_i32(std::max(box.border_width, 1.0f));
+  k.border_color = box.border_color;
+  k.ib = std::clamp(style_integer(s, "inner-border-width", 0), 0, 4);
+  k.inset = std::max(style_integer(s, "inner-inset", 7), 2);
+  return k;
+}
+
+// The drop shadow, then the body: a cut-corner block whose colour runs from the background to
+// the background-bottom colour.
+void append_base(std::vector<pixels::Layer>& layers, const Look& k, const Box& b) {
+  if (b.w <= 0 || b.h <= 0) return;
+  if (k.shadow_alpha > 0.0f) {
+    layers.push_back(pixels::Layer::of_cut_block(b.x + k.shadow_dx, b.y + k.shadow_dy, b.w, b.h,
+                                                 k.cut, to_argb(k.shadow, k.shadow_alpha)));
+  }
+  const pixels::RowRamp ramp{
+      {static_cast<float>(alpha_byte(k.top.a * k.op)), static_cast<float>(k.top.r),
+       static_cast<float>(k.top.g), static_cast<float>(k.top.b)},
+      {static_cast<float>(alpha_byte(k.bottom.a * k.op)), static_cast<float>(k.bottom.r),
+       static_cast<float>(k.bottom.g), static_cast<float>(k.bottom.b)}};
+  layers.push_back(pixels::Layer::of_cut_ramp(b.x, b.y, b.w, b.h, k.cut, ramp));
+}
+
+// The glow rings lie wholly outside the body (ring o has the cut plus o, so each of its pixels
+// sits o columns or rows beyond the body's edge), so drawing them after the body gives the same
+// pixels as drawing them between the shadow and the body.
+void draw_chrome(FrameBuffer& frame, const Look& k, const Box& b, const ComputedStyle& s) {
+  if (k.gs > 0.0f) glow_rings(frame, b, k.cut, k.gs, k.op, k.glow, k.spread);
+  pixels::stroke_cut_rect64(frame, b.x, b.y, b.w, b.h, k.cut, k.border, to_argb(k.border_color, k.op));
+  if (k.ib > 0 && 2 * k.inset < b.w && 2 * k.inset < b.h) {
+    const style::Color inner = style_color(s, "inner-border-color", k.glow);
+    pixels::stroke_cut_rect64(frame, b.x + k.inset, b.y + k.inset, b.w - 2 * k.inset,
+                              b.h - 2 * k.inset, std::max<std::int64_t>(k.cut - k.inset, 0), k.ib,
+                              to_argb(inner, std::min(0.62f * k.op, 1.0f)));
+  }
+  if (!is_arcane(s)) {
+    if (k.gs > 0.0f) top_highlight(frame, b, k.cut, k.border, k.gs, k.glow);
+  } else if (b.h >= 18 && b.w >= 24) {
+    arcane_chrome(frame, b, k.cut, k.gs, k.op, s);
+  }
+}
+
 }  // namespace
 
 void draw_styled_panel(FrameBuffer& frame, std::int32_t x, std::int32_t y, std::int32_t w,
                        std::int32_t h, const ComputedStyle& s) {
-  const style::BoxStyle box = style::apply_box_style(base_box_style(), s);
-  const float op = clamp01(box.opacity);
+  const Look k = read_look(s);
   const Box b{x, y, w, h};
+  std::vector<pixels::Layer> layers;
+  append_base(layers, k, b);
+  pixels::draw_layers(frame, layers);
+  draw_chrome(frame, k, b, s);
+}
 
-  const std::int64_t cut = std::max(style_integer(s, "corner-cut", 0), 0);
-  const style::Color shadow = style_color(s, "shadow-color", kBlack);
-  const float shadow_opacity = style_number(s, "shadow-opacity", 0.0f);
-  const std::int64_t shadow_dx = style_integer(s, "shadow-offset-x", 0);
-  const std::int64_t shadow_dy = style_integer(s, "shadow-offset-y", 0);
-  const float gs = clamp01(style_number(s, "glow-strength", 0.0f));
-  const style::Color glow = style_color(s, "glow", kGlow);
-  const std::int32_t spread = style_integer(s, "glow-spread", 2);
-  const style::Color top = style_color(s, "background", kBackground);
-  const style::Color bottom = style_color(s, "background-bottom", top);
-  const std::int64_t ib = std::clamp(style_integer(s, "inner-border-width", 0), 0, 4);
-  const std::int64_t inset = std::max(style_integer(s, "inner-inset", 7), 2);
+void append_panel_layers(std::vector<pixels::Layer>& layers, std::int32_t x, std::int32_t y,
+                         std::int32_t w, std::int32_t h, const ComputedStyle& s) {
+  append_base(layers, read_look(s), Box{x, y, w, h});
+}
 
-  // The shadow does not take the opacity.
-  const float sa = clamp01(shadow_opacity);
-  if (sa > 0.0f && w > 0 && h > 0) {
-    pixels::fill_cut_corner_block(frame, b.x + shadow_dx, b.y + shadow_dy, b.w, b.h, cut,
-                                  to_argb(shadow, sa));
-  }
-  if (gs > 0.0f) glow_rings(frame, b, cut, gs, op, glow, spread);
-  if (w > 0 && h > 0) gradient_body(frame, b, cut, top, bottom, op);
-
-  // At least one pixel even for a border width of 0.
-  const std::int64_t t = common::round_i32(std::max(box.border_width, 1.0f));
-  pixels::stroke_cut_rect64(frame, b.x, b.y, b.w, b.h, cut, t, to_argb(box.border_color, op));
-
-  if (ib > 0 && 2 * inset < b.w && 2 * inset < b.h) {
-    const style::Color inner = style_color(s, "inner-border-color", glow);
-    pixels::stroke_cut_rect64(frame, b.x + inset, b.y + inset, b.w - 2 * inset, b.h - 2 * inset,
-                              std::max<std::int64_t>(cut - inset, 0), ib,
-                              to_argb(inner, std::min(0.62f * op, 1.0f)));
-  }
-
-  if (!is_arcane(s)) {
-    if (gs > 0.0f) top_highlight(frame, b, cut, t, gs, glow);
-  } else if (h >= 18 && w >= 24) {
-    arcane_chrome(frame, b, cut, gs, op, s);
-  }
+void draw_panel_chrome(FrameBuffer& frame, std::int32_t x, std::int32_t y, std::int32_t w,
+                       std::int32_t h, const ComputedStyle& s) {
+  draw_chrome(frame, read_look(s), Box{x, y, w, h}, s);
 }
 
 void draw_gem_ornament(FrameBuffer& frame, std::int64_t cx, std::int64_t cy, std::int32_t size,

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "pixels/frame_buffer.hpp"
+#include "pixels/layers.hpp"
 #include "ui/style_query.hpp"
 
 namespace ossivane::ui {
@@ -16,6 +18,14 @@ namespace ossivane::ui {
 // defaults; nothing fails.
 void draw_styled_panel(pixels::FrameBuffer& frame, std::int32_t x, std::int32_t y, std::int32_t w,
                        std::int32_t h, const ComputedStyle& style);
+
+// The panel's drop shadow and body as layers, appended for a caller that draws them in one
+// pass with what lies under the panel; draw_panel_chrome then paints the rest (glow rings,
+// borders, highlight or arcane chrome). Together they give exactly draw_styled_panel's pixels.
+void append_panel_layers(std::vector<pixels::Layer>& layers, std::int32_t x, std::int32_t y,
+                         std::int32_t w, std::int32_t h, const ComputedStyle& style);
+void draw_panel_chrome(pixels::FrameBuffer& frame, std::int32_t x, std::int32_t y,
+                       std::int32_t w, std::int32_t h, const ComputedStyle& style);
 
 // One gem centred on (cx, cy): halo, outer ring, frame, gem, core and a white sparkle. Colours
 // are 0xAARRGGBB; size is at least 3.

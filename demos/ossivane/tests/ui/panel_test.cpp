@@ -96,6 +96,40 @@ TEST(Panel, GlowSpreadGivesRingsFadingOutwards) {
   }
 }
 
+// The rings are drawn after the body, not between the shadow and the body: that gives the same
+// pixels only because no ring ever touches a pixel of the body, whatever the size and the cut.
+TEST(Panel, GlowRingsNeverTouchTheBody) {
+  // Arcane chrome with no ornament opacity draws nothing, and a clear border changes nothing,
+  // so each style leaves the rings alone or the body alone.
+  const std::string quiet = "chrome: arcane; ornament-opacity: 0; border-color: #00000000; ";
+  struct Size {
+    std::int32_t w, h;
+  };
+  for (const Size sz : {Size{120, 80}, Size{9, 7}, Size{3, 40}, Size{40, 3}, Size{2, 2}, Size{1, 1}}) {
+    for (const int cut : {0, 1, 5, 30, 1000}) {
+      for (const int spread : {1, 3, 5}) {
+        const std::string shape = "corner-cut: " + std::to_string(cut) + "; ";
+        const FrameBuffer rings = painted(
+            style_of(quiet + shape + "background: #00000000; glow: #ff0000; glow-strength: 1; " +
+                     "glow-spread: " + std::to_string(spread) + ";"),
+            30, 30, sz.w, sz.h);
+        const FrameBuffer body =
+            painted(style_of(quiet + shape + "background: #ffffff80;"), 30, 30, sz.w, sz.h);
+        const FrameBuffer back(200, 140, kBack);
+        const auto ring_pixels = changed(rings, back), body_pixels = changed(body, back);
+        SCOPED_TRACE(::testing::Message() << sz.w << "x" << sz.h << " cut " << cut
+                                          << " spread " << spread);
+        ASSERT_FALSE(ring_pixels.empty());
+        // Small blocks with a large cut have no body at all (2x2 cut 1).
+        ASSERT_EQ(body_pixels.empty(), sz.w == 2 && cut > 0);
+        for (const auto& p : ring_pixels) {
+          ASSERT_FALSE(body_pixels.contains(p)) << "at " << p.first << "," << p.second;
+        }
+      }
+    }
+  }
+}
+
 TEST(Panel, ZeroOpacityLeavesTheShadowAndTheHighlight) {
   // The shadow sits 150 px to the right, clear of the box.
   const ComputedStyle s = style_of(
