@@ -143,6 +143,7 @@ void blend_segment_sse2(std::uint32_t* dst, std::size_t i, std::size_t end, cons
   blend_segment_scalar(dst, i, end, s);
 }
 
+template <bool kStream>
 void store_segment_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::size_t i,
                         std::size_t end, const Segment& s) {
   while (i < end && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0) {
@@ -156,8 +157,12 @@ void store_segment_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::size_
     const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
     const __m128i lo = over_all_sse2(simd::rgba_to_frame_order_sse2(_mm_unpacklo_epi8(src, zero)), k);
     const __m128i hi = over_all_sse2(simd::rgba_to_frame_order_sse2(_mm_unpackhi_epi8(src, zero)), k);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    const __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+    if constexpr (kStream) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    } else {
+      _mm_store_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
   }
   store_segment_scalar(dst, rgba, i, end, s);
 }
@@ -211,6 +216,7 @@ OSSIVANE_AVX2 void blend_segment_avx2(std::uint32_t* dst, std::size_t i, std::si
   blend_segment_sse2(dst, i, end, s);
 }
 
+template <bool kStream>
 OSSIVANE_AVX2 void store_segment_avx2(std::uint32_t* dst, const std::uint8_t* rgba,
                                       std::size_t i, std::size_t end, const Segment& s) {
   while (i < end && (reinterpret_cast<std::uintptr_t>(dst + i) & 31) != 0) {
@@ -226,10 +232,14 @@ OSSIVANE_AVX2 void store_segment_avx2(std::uint32_t* dst, const std::uint8_t* rg
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgba + i * 4)), swap);
     const __m256i lo = over_all_avx2(_mm256_unpacklo_epi8(px, zero), k);
     const __m256i hi = over_all_avx2(_mm256_unpackhi_epi8(px, zero), k);
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i),
-                        _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+    if constexpr (kStream) {
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    } else {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
   }
-  store_segment_sse2(dst, rgba, i, end, s);
+  store_segment_sse2<kStream>(dst, rgba, i, end, s);
 }
 
 #endif  // OSSIVANE_X86
@@ -256,15 +266,22 @@ void blend_fills_row(Level level, std::uint32_t* dst, std::size_t n,
 }
 
 void store_opaque_row_under_fills(Level level, std::uint32_t* dst, const std::uint8_t* rgba,
-                                  std::size_t n, std::span<const SpanFill> fills) {
+                                  std::size_t n, std::span<const SpanFill> fills, Stores stores) {
+  const bool stream = stores == Stores::streamed;
   in_sweeps(
       fills,
       [&](const Chain& chain) {
         for_each_segment(n, chain, [&](const Segment& s) {
           switch (level) {
 #ifdef OSSIVANE_X86
-            case Level::avx2: store_segment_avx2(dst, rgba, s.begin, s.end, s); return;
-            case Level::sse2: store_segment_sse2(dst, rgba, s.begin, s.end, s); return;
+            case Level::avx2:
+              if (stream) store_segment_avx2<true>(dst, rgba, s.begin, s.end, s);
+              else store_segment_avx2<false>(dst, rgba, s.begin, s.end, s);
+              return;
+            case Level::sse2:
+              if (stream) store_segment_sse2<true>(dst, rgba, s.begin, s.end, s);
+              else store_segment_sse2<false>(dst, rgba, s.begin, s.end, s);
+              return;
 #endif
             default: store_segment_scalar(dst, rgba, s.begin, s.end, s); return;
           }
@@ -274,7 +291,8 @@ void store_opaque_row_under_fills(Level level, std::uint32_t* dst, const std::ui
 }
 
 void store_color_row_under_fills(Level level, std::uint32_t* dst, std::size_t n,
-                                 std::uint32_t color, std::span<const SpanFill> fills) {
+                                 std::uint32_t color, std::span<const SpanFill> fills,
+                                 Stores stores) {
   in_sweeps(
       fills,
       [&](const Chain& chain) {
@@ -282,7 +300,7 @@ void store_color_row_under_fills(Level level, std::uint32_t* dst, std::size_t n,
           // One colour across the whole segment, worked out once.
           const std::uint32_t c = over_all(0xFF000000u | color, s);
 #ifdef OSSIVANE_X86
-          if (level != Level::scalar) {
+          if (level != Level::scalar && stores == Stores::streamed) {
             stream_fill(dst, s.begin, s.end, c);
             return;
           }

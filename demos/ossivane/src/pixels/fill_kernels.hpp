@@ -23,16 +23,21 @@ struct SpanFill {
 void blend_fills_row(Level level, std::uint32_t* dst, std::size_t n,
                      std::span<const SpanFill> fills);
 
+// How the two kernels below store a row: through the cache, for a row that is read again
+// soon, or past it (the frame is far larger than the cache) for a row that is done; after the
+// last streamed row call end_streamed_rows.
+enum class Stores : std::uint8_t { cached, streamed };
+
 // Stores a row of n opaque RGBA pixels (their alpha bytes are not read: each counts as 255)
 // with the fills blended over it in order, without reading the row underneath: the pixels of
-// storing the row and then blending each fill. The vector levels store past the cache (the
-// frame is far larger than it); call end_streamed_rows once after the last such row.
+// storing the row and then blending each fill.
 void store_opaque_row_under_fills(Level level, std::uint32_t* dst, const std::uint8_t* rgba,
-                                  std::size_t n, std::span<const SpanFill> fills);
+                                  std::size_t n, std::span<const SpanFill> fills, Stores stores);
 
 // The same over a row of one colour (its alpha byte is not read: it counts as 255).
 void store_color_row_under_fills(Level level, std::uint32_t* dst, std::size_t n,
-                                 std::uint32_t color, std::span<const SpanFill> fills);
+                                 std::uint32_t color, std::span<const SpanFill> fills,
+                                 Stores stores);
 
 // Orders the streamed stores before every later store, so whoever reads the frame next (the
 // presenter, another thread) sees them.

@@ -156,16 +156,16 @@ class RowPainter {
     for (const Layer& l : layers.subspan(first)) {
       if (l.kind == Layer::Kind::Fill || l.kind == Layer::Kind::CutBlock) {
         if (const auto span = span_on_row(l, row, width)) {
-          if (count_ == kRowFills) flush();
+          if (count_ == kRowFills) flush(kernels::Stores::cached);
           fills_[count_++] = *span;
         }
       } else if (drawable_picture(l)) {
-        flush();
+        flush(kernels::Stores::cached);
         picture_row(frame_, l, row, level_);
       }
       // A gradient stores whole rows, so none lies above the first covering layer.
     }
-    flush();
+    flush(kernels::Stores::streamed);
   }
 
   bool streamed() const { return streamed_; }
@@ -173,17 +173,19 @@ class RowPainter {
  private:
   enum class Base : std::uint8_t { Frame, Picture, Color };
 
-  void flush() {
+  // The gathered fills over what lies under them; `stores` says whether the row is read again
+  // in this pass.
+  void flush(kernels::Stores stores) {
     const std::span<const SpanFill> fills(fills_.data(), count_);
     const std::size_t n = static_cast<std::size_t>(frame_.width);
     switch (base_) {
       case Base::Picture:
-        kernels::store_opaque_row_under_fills(level_, dst_, picture_, n, fills);
-        streamed_ = true;
+        kernels::store_opaque_row_under_fills(level_, dst_, picture_, n, fills, stores);
+        streamed_ = streamed_ || stores == kernels::Stores::streamed;
         break;
       case Base::Color:
-        kernels::store_color_row_under_fills(level_, dst_, n, color_, fills);
-        streamed_ = true;
+        kernels::store_color_row_under_fills(level_, dst_, n, color_, fills, stores);
+        streamed_ = streamed_ || stores == kernels::Stores::streamed;
         break;
       case Base::Frame:
         if (count_ > 0) kernels::blend_fills_row(level_, dst_, n, fills);

@@ -1,9 +1,6 @@
 #include "screens/menu_background.hpp"
 
-#include <vector>
-
 #include "images/picture_table.hpp"
-#include "pixels/layers.hpp"
 
 namespace ossivane::screens {
 
@@ -16,8 +13,9 @@ const images::DecodedImage* menu_picture(images::ImageStore& images, std::string
   return images::load_image(images, images::kTitleArtFallback, images::ArtVariant::Original);
 }
 
-void draw_menu_background(pixels::FrameBuffer& frame, images::ImageStore& images,
-                          std::string_view name, std::optional<std::uint32_t> veil) {
+std::vector<pixels::Layer> menu_background_layers(images::ImageStore& images,
+                                                  std::string_view name,
+                                                  std::optional<std::uint32_t> veil) {
   std::vector<pixels::Layer> layers;
   if (const auto* picture = menu_picture(images, name)) {
     layers.push_back(pixels::Layer::of_picture(*picture, 0, 0));
@@ -25,7 +23,12 @@ void draw_menu_background(pixels::FrameBuffer& frame, images::ImageStore& images
     layers.push_back(pixels::Layer::of_gradient(menu_gradient()));
   }
   if (veil) layers.push_back(pixels::Layer::of_fill(0, 0, 1920, 1080, *veil));
-  pixels::draw_layers(frame, layers);
+  return layers;
+}
+
+void draw_menu_background(pixels::FrameBuffer& frame, images::ImageStore& images,
+                          std::string_view name, std::optional<std::uint32_t> veil) {
+  pixels::draw_layers(frame, menu_background_layers(images, name, veil));
 }
 
 }  // namespace ossivane::screens

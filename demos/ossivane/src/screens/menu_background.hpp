@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "images/image_store.hpp"
 #include "pixels/frame_buffer.hpp"
 #include "pixels/gradient.hpp"
+#include "pixels/layers.hpp"
 
 namespace ossivane::screens {
 
@@ -18,6 +20,11 @@ pixels::VerticalGradient menu_gradient();
 
 // The picture of that name, else the title art fallback picture, else nothing.
 const images::DecodedImage* menu_picture(images::ImageStore& images, std::string_view name);
+
+// The layers of draw_menu_background, for a screen that draws more layers in the same pass.
+std::vector<pixels::Layer> menu_background_layers(images::ImageStore& images,
+                                                  std::string_view name,
+                                                  std::optional<std::uint32_t> veil);
 
 // A menu screen's background: its picture (or the title art fallback) at 0, 0, or the gradient
 // when neither exists; then, when given, the veil blended over the whole frame.

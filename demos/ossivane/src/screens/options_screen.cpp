@@ -1,8 +1,10 @@
 #include "screens/options_screen.hpp"
 
 #include <string>
+#include <vector>
 
 #include "common/saturate.hpp"
+#include "pixels/layers.hpp"
 #include "pixels/ornaments.hpp"
 #include "pixels/primitives.hpp"
 #include "screens/menu_background.hpp"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr std::string_view kBackground = "native_1080p/title/menu_bg_candy";
 constexpr std::uint32_t kVeil = 0xC408040E;
+constexpr common::Rect kShell{104, 116, 1712, 826};
 constexpr std::int32_t kGridX = 184;
 constexpr std::int32_t kGridY = 350;
 constexpr std::int32_t kColumnStep = 520;
@@ -104,14 +107,23 @@ float native_name_size(const text::FontFace& face, std::string_view name) {
 void draw_options_screen(state::App& app) {
   text::load_language_fonts(app.language_fonts);
   pixels::FrameBuffer& frame = app.frame;
-  draw_menu_background(frame, app.images, kBackground,
-                       app.show_art ? std::nullopt : std::optional<std::uint32_t>(kVeil));
-  if (app.show_art || !app.fonts) return;
+  const ui::StyleSheet& sheet = app.style_sheet;
+  // The shell's shadow and body go in the background's pass: the frame is read and written
+  // once for all of them.
+  std::vector<pixels::Layer> layers = menu_background_layers(
+      app.images, kBackground, app.show_art ? std::nullopt : std::optional<std::uint32_t>(kVeil));
+  const bool chrome = !app.show_art && app.fonts;
+  ui::ComputedStyle shell;
+  if (chrome) {
+    shell = ui::element_style(sheet, "options-shell", "panel");
+    ui::append_panel_layers(layers, kShell.x, kShell.y, kShell.width, kShell.height, shell);
+  }
+  pixels::draw_layers(frame, layers);
+  if (!chrome) return;
   const text::FontSet& fonts = *app.fonts;
   const story::Localizer& loc = app.localizer;
-  const ui::StyleSheet& sheet = app.style_sheet;
 
-  ui::draw_styled_panel(frame, 104, 116, 1712, 826, ui::element_style(sheet, "options-shell", "panel"));
+  ui::draw_panel_chrome(frame, kShell.x, kShell.y, kShell.width, kShell.height, shell);
   ui::draw_center_crest(frame, 108, 0xFFFF8EC1);
 
   draw_centred(frame, fonts.bold, story::ui_text(loc, "options.kicker"), 148, 14.0f, 0xD998B7);

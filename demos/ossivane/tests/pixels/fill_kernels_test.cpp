@@ -75,17 +75,23 @@ TEST(FillKernels, EveryLevelEqualsTheFillsOneByOne) {
       }
       fills_one_by_one(want, at, n, fills);
       for (Level level : levels()) {
-        std::vector<std::uint32_t> got = start;
-        switch (base) {
-          case Base::Frame: blend_fills_row(level, got.data() + at, n, fills); break;
-          case Base::Picture:
-            store_opaque_row_under_fills(level, got.data() + at, rgba.data() + at * 4, n, fills);
-            break;
-          case Base::Color: store_color_row_under_fills(level, got.data() + at, n, color, fills); break;
+        for (Stores stores : {Stores::cached, Stores::streamed}) {
+          std::vector<std::uint32_t> got = start;
+          switch (base) {
+            case Base::Frame: blend_fills_row(level, got.data() + at, n, fills); break;
+            case Base::Picture:
+              store_opaque_row_under_fills(level, got.data() + at, rgba.data() + at * 4, n, fills,
+                                           stores);
+              break;
+            case Base::Color:
+              store_color_row_under_fills(level, got.data() + at, n, color, fills, stores);
+              break;
+          }
+          end_streamed_rows();
+          ASSERT_EQ(got, want) << name(level) << " base " << static_cast<int>(base)
+                               << " streamed " << (stores == Stores::streamed) << " n=" << n
+                               << " fills=" << fills.size() << " trial " << trial;
         }
-        end_streamed_rows();
-        ASSERT_EQ(got, want) << name(level) << " base " << static_cast<int>(base) << " n=" << n
-                             << " fills=" << fills.size() << " trial " << trial;
       }
     }
   }
@@ -115,8 +121,7 @@ TEST(FillKernels, ExhaustiveOverColourOldAndAlpha) {
         blend_fills_row(level, got.data(), 256, fills);
         ASSERT_EQ(got, want) << "a=" << a << " c=" << c;
         got.assign(256, 0);
-        store_opaque_row_under_fills(level, got.data(), rgba.data(), 256, fills);
-        end_streamed_rows();
+        store_opaque_row_under_fills(level, got.data(), rgba.data(), 256, fills, Stores::cached);
         ASSERT_EQ(got, want) << "picture a=" << a << " c=" << c;
       }
     }
