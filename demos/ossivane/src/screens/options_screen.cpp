@@ -8,6 +8,10 @@
 #include "pixels/ornaments.hpp"
 #include "pixels/primitives.hpp"
 #include "screens/menu_background.hpp"
+#include "screens/pointer.hpp"
+#include "state/language_grid.hpp"
+#include "ui/button_label.hpp"
+#include "ui/centred_line.hpp"
 #include "ui/panel.hpp"
 #include "ui/style_query.hpp"
 #include "ui/text_fit.hpp"
@@ -33,7 +37,9 @@ constexpr float kNameSize = 21.0f;
 constexpr float kNarrowNameSize = 18.0f;
 constexpr std::int32_t kNameRoom = 242;
 
-constexpr std::array<OptionsLanguage, kOptionsLanguageCount> kLanguages = {{
+// Each language's badge, own name and face. The grid takes them in the order the actions walk
+// and pick, so the cell painted and the language set cannot disagree.
+constexpr OptionsLanguage kNames[] = {
     {Language::English, "EN", "English", "en"},
     {Language::Spanish, "ES", "Español", "en"},
     {Language::German, "DE", "Deutsch", "en"},
@@ -45,7 +51,28 @@ constexpr std::array<OptionsLanguage, kOptionsLanguageCount> kLanguages = {{
     {Language::Korean, "KO", "한국어", "ko"},
     {Language::Latin, "LA", "Latine", "en"},
     {Language::Esperanto, "EO", "Esperanto", "en"},
-}};
+};
+
+constexpr std::array<OptionsLanguage, kOptionsLanguageCount> in_grid_order() {
+  std::array<OptionsLanguage, kOptionsLanguageCount> out{};
+  for (std::size_t p = 0; p < out.size(); ++p) {
+    for (const OptionsLanguage& entry : kNames) {
+      if (entry.language == state::kLanguageGrid[p]) out[p] = entry;
+    }
+  }
+  return out;
+}
+constexpr std::array<OptionsLanguage, kOptionsLanguageCount> kLanguages = in_grid_order();
+
+constexpr bool every_cell_named() {
+  for (std::size_t p = 0; p < kLanguages.size(); ++p) {
+    if (kLanguages[p].language != state::kLanguageGrid[p] || kLanguages[p].badge.empty()) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(every_cell_named(), "every language of the grid has its badge and name");
 
 struct Button {
   common::Rect box;
@@ -60,9 +87,11 @@ std::int32_t width_of(const text::FontFace& face, std::string_view text, float s
   return round_i32(text::text_width(face, text, size));
 }
 
-void draw_centred(pixels::FrameBuffer& frame, const text::FontFace& face, std::string_view text,
-                  std::int32_t top, float size, std::uint32_t colour) {
-  text::draw_text(frame, face, text, (1920 - width_of(face, text, size)) / 2, top, size, colour);
+// Every box in cursor order, for the hit test.
+std::array<common::Rect, kOptionsBackButton + 1> all_boxes() {
+  std::array<common::Rect, kOptionsBackButton + 1> out;
+  for (std::uint64_t p = 0; p < out.size(); ++p) out[p] = *options_box(p);
+  return out;
 }
 
 }  // namespace
@@ -85,11 +114,8 @@ std::optional<common::Rect> options_box(std::uint64_t position) {
 }
 
 std::optional<std::uint64_t> options_hovered(std::int32_t x, std::int32_t y) {
-  if (x == -1 && y == -1) return std::nullopt;
-  for (std::uint64_t p = 0; p <= kOptionsBackButton; ++p) {
-    if (options_box(p)->contains(x, y)) return p;
-  }
-  return std::nullopt;
+  static const std::array<common::Rect, kOptionsBackButton + 1> boxes = all_boxes();
+  return box_at(boxes, x, y);
 }
 
 const text::FontFace& native_name_face(const text::LanguageFontMap& language_fonts,
@@ -126,12 +152,12 @@ void draw_options_screen(state::App& app) {
   ui::draw_panel_chrome(frame, kShell.x, kShell.y, kShell.width, kShell.height, shell);
   ui::draw_center_crest(frame, 108, 0xFFFF8EC1);
 
-  draw_centred(frame, fonts.bold, story::ui_text(loc, "options.kicker"), 148, 14.0f, 0xD998B7);
+  ui::draw_centred_line(frame, fonts.bold, story::ui_text(loc, "options.kicker"), 148, 14.0f, 0xD998B7);
   const std::string_view title = story::ui_text(loc, "options.title");
   const std::int32_t tx = (1920 - width_of(fonts.display, title, 55.0f)) / 2;
   text::draw_text(frame, fonts.display, title, tx + 2, 177, 55.0f, 0x170818);
   text::draw_text(frame, fonts.display, title, tx, 174, 55.0f, 0xFFD9E8);
-  draw_centred(frame, fonts.regular, story::ui_text(loc, "options.subtitle"), 241, 18.0f,
+  ui::draw_centred_line(frame, fonts.regular, story::ui_text(loc, "options.subtitle"), 241, 18.0f,
                0xC9A9B9);
   pixels::draw_divider(frame, 960, 282, 1390, 0xFFB74F7D);
 
@@ -189,12 +215,10 @@ void draw_options_screen(state::App& app) {
         ui::selectable_button_style(sheet, "options-action", "options-action-" + std::to_string(p),
                                     app.options_cursor == p, is_hovered,
                                     is_hovered && app.mouse_pressed));
-    const std::string_view label = story::ui_text(loc, b.label_key);
-    const ui::FittedText l = ui::fit_text(fonts.bold, label, 20.0f, 13.6f, b.box.width - 34, 20.0f);
-    text::draw_text(frame, fonts.bold, label, b.box.x + (b.box.width - l.width) / 2,
-                    b.box.y + (b.box.height - round_i32(l.size)) / 2 - 1, l.size, 0xFFEDF6);
+    ui::draw_button_label(frame, fonts.bold, story::ui_text(loc, b.label_key), b.box, 20.0f,
+                          13.6f, 0xFFEDF6);
   }
-  draw_centred(frame, fonts.regular, story::ui_text(loc, "options.controls"), 900, 15.0f,
+  ui::draw_centred_line(frame, fonts.regular, story::ui_text(loc, "options.controls"), 900, 15.0f,
                0xB99AAA);
 }
 

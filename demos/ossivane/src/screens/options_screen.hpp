@@ -22,11 +22,11 @@ struct OptionsLanguage {
   std::string_view script_key;   // its face in the LanguageFontMap
 };
 
-inline constexpr std::size_t kOptionsLanguageCount = 11;
+inline constexpr std::size_t kOptionsLanguageCount = story::kLanguageCount;
 inline constexpr std::uint64_t kOptionsGalleryButton = 11;
 inline constexpr std::uint64_t kOptionsBackButton = 12;
 
-// The grid in grid order: position p lies in column p / 6 and row p % 6.
+// The grid in the order of state::kLanguageGrid: position p lies in column p / 6 and row p % 6.
 const std::array<OptionsLanguage, kOptionsLanguageCount>& options_languages();
 
 // The box of a cursor position: 0..10 a language cell, 11 the gallery button, 12 the back

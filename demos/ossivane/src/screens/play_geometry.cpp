@@ -48,10 +48,7 @@ std::optional<std::size_t> choice_row_at(std::span<const common::Rect> rows,
                                          std::span<const story::SceneChoice> choices,
                                          std::int32_t px, std::int32_t py) {
   const std::size_t n = std::min(rows.size(), choices.size());
-  for (std::size_t k = 0; k < n; ++k) {
-    if (choices[k].enabled && pointer_in(rows[k], px, py)) return k;
-  }
-  return std::nullopt;
+  return box_at(rows.first(n), px, py, [&](std::size_t k) { return choices[k].enabled; });
 }
 
 common::Rect continue_zone(const ui::StyleSheet& sheet) {

@@ -17,6 +17,7 @@
 #include "text/text.hpp"
 #include "ui/argb.hpp"
 #include "ui/button_label.hpp"
+#include "ui/centred_line.hpp"
 #include "ui/panel.hpp"
 #include "ui/style_query.hpp"
 #include "ui/text_fit.hpp"
@@ -57,13 +58,6 @@ void draw_fitted_centred(pixels::FrameBuffer& frame, const text::FontFace& face,
   const ui::FittedText fit = ui::fit_text(face, s, start, least, clamp_i32(limit), start);
   text::draw_text(frame, face, s, clamp_i32(left + (room - fit.width) / 2), clamp_i32(y), fit.size,
                   colour);
-}
-
-// Centred on the frame at a fixed size.
-void draw_frame_centred(pixels::FrameBuffer& frame, const text::FontFace& face,
-                        std::string_view s, std::int64_t y, float size, std::uint32_t colour) {
-  const std::int64_t w = round_i32(text::text_width(face, s, size));
-  text::draw_text(frame, face, s, clamp_i32((1920 - w) / 2), clamp_i32(y), size, colour);
 }
 
 void draw_stat_boxes(state::App& app, const text::FontSet& fonts, const ui::LayoutBox& P,
@@ -142,7 +136,7 @@ void draw_prologue_end_screen(state::App& app) {
   const std::uint32_t secondary = ui::style_argb(panel, "secondary-color", 0xFFD8B8C8);
   const std::uint32_t accent = ui::style_argb(panel, "accent-color", 0xFFF4C77E);
   const std::int64_t wide = std::int64_t{P.width} - 180;
-  draw_frame_centred(frame, fonts.bold, story::ui_text(loc, "end.kicker"), std::int64_t{P.y} + 72,
+  ui::draw_centred_line(frame, fonts.bold, story::ui_text(loc, "end.kicker"), std::int64_t{P.y} + 72,
                      13.5f, secondary);
   draw_fitted_centred(frame, fonts.bold, story::ui_text(loc, "end.chapter"), P.x, P.width,
                       std::int64_t{P.y} + 106, 25.0f, 17.0f, wide, accent);
@@ -158,11 +152,11 @@ void draw_prologue_end_screen(state::App& app) {
   pixels::draw_divider(frame, clamp_i32(std::int64_t{P.x} + P.width / 2),
                        clamp_i32(std::int64_t{P.y} + 475), clamp_i32(std::int64_t{P.width} - 460),
                        ui::style_argb(panel, "border-color", 0xFFB74F7D));
-  draw_frame_centred(frame, fonts.bold, story::ui_text(loc, "gallery.kicker"),
+  ui::draw_centred_line(frame, fonts.bold, story::ui_text(loc, "gallery.kicker"),
                      std::int64_t{P.y} + 497, 12.5f, secondary);
   const std::string unlocked = std::to_string(app.gallery_entries.size());
   const std::string total = std::to_string(app.gallery_total);
-  draw_frame_centred(frame, fonts.bold,
+  ui::draw_centred_line(frame, fonts.bold,
                      story::format_ui_text(loc, "options.gallery_count", {"{unlocked}", unlocked},
                                            {"{total}", total}),
                      std::int64_t{P.y} + 524, 19.0f, accent);

@@ -6,7 +6,9 @@
 #include "pixels/ornaments.hpp"
 #include "pixels/primitives.hpp"
 #include "screens/menu_background.hpp"
+#include "screens/pointer.hpp"
 #include "text/text.hpp"
+#include "ui/centred_line.hpp"
 #include "ui/choice_row.hpp"
 #include "ui/menu_hover.hpp"
 #include "ui/panel.hpp"
@@ -27,11 +29,6 @@ struct Row {
   std::string_view tag_key;
 };
 
-void draw_centred(pixels::FrameBuffer& frame, const text::FontFace& face, std::string_view text,
-                  std::int32_t top, float size, std::uint32_t colour) {
-  const std::int32_t x = (1920 - round_i32(text::text_width(face, text, size))) / 2;
-  text::draw_text(frame, face, text, x, top, size, colour);
-}
 
 }  // namespace
 
@@ -51,12 +48,7 @@ ResumeRows resume_rows(const ui::LayoutBox& box) {
 
 std::optional<std::size_t> resume_hovered_row(const ResumeRows& rows, bool save_exists,
                                               std::int32_t x, std::int32_t y) {
-  if (x == -1 && y == -1) return std::nullopt;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i == kResumeContinueRow && !save_exists) continue;
-    if (rows[i].contains(x, y)) return i;
-  }
-  return std::nullopt;
+  return box_at(rows, x, y, [&](std::size_t i) { return i != kResumeContinueRow || save_exists; });
 }
 
 void draw_resume_screen(state::App& app) {
@@ -75,10 +67,10 @@ void draw_resume_screen(state::App& app) {
   text::draw_text(frame, fonts.display, heading, hx + 2, 169, 52.0f, kShadow);
   text::draw_text(frame, fonts.display, heading, hx, 166, 52.0f, 0xFFD8E8);
   pixels::draw_marked_divider(frame, 960, 241, 720, 350, 0xFFC75B8E);
-  draw_centred(frame, fonts.regular,
+  ui::draw_centred_line(frame, fonts.regular,
                story::ui_text(loc, saved ? "resume.subtitle_ready" : "resume.subtitle_new"), 275,
                22.0f, 0xD9BDCC);
-  draw_centred(frame, fonts.bold, story::ui_text(loc, saved ? "resume.autosave" : "resume.no_save"),
+  ui::draw_centred_line(frame, fonts.bold, story::ui_text(loc, saved ? "resume.autosave" : "resume.no_save"),
                326, 15.0f, saved ? 0xFFC690 : 0xA9909E);
 
   const ui::LayoutBox box = resume_rows_box(app.style_sheet);
@@ -112,9 +104,9 @@ void draw_resume_screen(state::App& app) {
                     enabled ? 0xE2B7CA : 0x8F7D89);
   }
 
-  draw_centred(frame, fonts.regular, story::ui_text(loc, "resume.controls"), 836, 18.0f,
+  ui::draw_centred_line(frame, fonts.regular, story::ui_text(loc, "resume.controls"), 836, 18.0f,
                0xC5AEBE);
-  draw_centred(frame, fonts.regular, story::ui_text(loc, "resume.story_controls"), 872, 16.0f,
+  ui::draw_centred_line(frame, fonts.regular, story::ui_text(loc, "resume.story_controls"), 872, 16.0f,
                0x9F8797);
 }
 

@@ -1,6 +1,7 @@
 #include "screens/title_hot_regions.hpp"
 
 #include "common/saturate.hpp"
+#include "screens/pointer.hpp"
 
 namespace ossivane::screens {
 
@@ -46,11 +47,7 @@ TitleRegions title_hot_regions(std::uint64_t width, std::uint64_t height) {
 
 std::optional<std::size_t> title_region_at(const TitleRegions& regions, std::int32_t x,
                                            std::int32_t y) {
-  if (x == -1 && y == -1) return std::nullopt;
-  for (std::size_t i = 0; i < regions.size(); ++i) {
-    if (regions[i].contains(x, y)) return i;
-  }
-  return std::nullopt;
+  return box_at(regions, x, y);
 }
 
 }  // namespace ossivane::screens

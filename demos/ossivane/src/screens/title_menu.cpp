@@ -6,6 +6,7 @@
 #include "common/saturate.hpp"
 #include "pixels/ornaments.hpp"
 #include "pixels/primitives.hpp"
+#include "screens/pointer.hpp"
 #include "tamsel/style/box.hpp"
 #include "text/text.hpp"
 #include "ui/argb.hpp"
@@ -158,11 +159,7 @@ TitleMenuRows title_menu_rows(const ui::LayoutBox& box) {
 
 std::optional<std::size_t> title_menu_row_at(const TitleMenuRows& rows, std::int32_t x,
                                              std::int32_t y) {
-  if (x == -1 && y == -1) return std::nullopt;
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    if (rows[k].contains(x, y)) return k;
-  }
-  return std::nullopt;
+  return box_at(rows, x, y);
 }
 
 void draw_title_fallback(state::App& app) {
@@ -180,9 +177,8 @@ void draw_title_fallback(state::App& app) {
 
   const TitleMenuRows rows = title_menu_rows(title_menu_box(app.style_sheet));
   const auto items = title_menu_items(app.save_exists);
-  const bool pointer = !(app.mouse_x == -1 && app.mouse_y == -1);
   for (std::size_t k = 0; k < kTitleMenuCount; ++k) {
-    const bool is_hovered = pointer && rows[k].contains(app.mouse_x, app.mouse_y);
+    const bool is_hovered = pointer_in(rows[k], app.mouse_x, app.mouse_y);
     draw_button(app, fonts, items[k], rows[k], app.title_selection == k, is_hovered,
                 is_hovered && app.mouse_pressed);
   }

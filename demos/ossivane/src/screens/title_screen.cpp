@@ -18,6 +18,7 @@
 #include "screens/title_mood.hpp"
 #include "text/text.hpp"
 #include "ui/argb.hpp"
+#include "ui/centred_line.hpp"
 #include "ui/menu_hover.hpp"
 #include "ui/title_footer.hpp"
 
@@ -222,10 +223,9 @@ void draw_overlay_form(state::App& app, const DecodedImage& overlay,
   }
 
   if (app.fonts) {
-    const std::string_view subtitle = story::ui_text(app.localizer, "title.subtitle");
-    const std::int32_t width = round_i32(text::text_width(app.fonts->regular, subtitle, 15.0f));
-    text::draw_text(frame, app.fonts->regular, subtitle, (1920 - width) / 2,
-                    common::clamp_i32(std::int64_t{o.y} + 353), 15.0f, kSubtitle);
+    ui::draw_centred_line(frame, app.fonts->regular,
+                          story::ui_text(app.localizer, "title.subtitle"), std::int64_t{o.y} + 353,
+                          15.0f, kSubtitle);
   }
   ui::draw_title_footer(app);
 }
