@@ -7,6 +7,7 @@
 #include "pixels/primitives.hpp"
 #include "screens/menu_background.hpp"
 #include "screens/pointer.hpp"
+#include "screens/stacked_rows.hpp"
 #include "text/text.hpp"
 #include "ui/centred_line.hpp"
 #include "ui/choice_row.hpp"
@@ -36,15 +37,7 @@ ui::LayoutBox resume_rows_box(const ui::StyleSheet& sheet) {
   return ui::layout_box(sheet, "resume-choices", {300, 405, 1320, 108, 14});
 }
 
-ResumeRows resume_rows(const ui::LayoutBox& box) {
-  ResumeRows rows;
-  for (std::size_t i = 0; i < kResumeRowCount; ++i) {
-    const std::int64_t y =
-        std::int64_t{box.y} + static_cast<std::int64_t>(i) * (std::int64_t{box.height} + box.gap);
-    rows[i] = {box.x, clamp_i32(y), box.width, box.height};
-  }
-  return rows;
-}
+ResumeRows resume_rows(const ui::LayoutBox& box) { return stacked_rows<kResumeRowCount>(box); }
 
 std::optional<std::size_t> resume_hovered_row(const ResumeRows& rows, bool save_exists,
                                               std::int32_t x, std::int32_t y) {

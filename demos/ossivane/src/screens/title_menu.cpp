@@ -7,6 +7,7 @@
 #include "pixels/ornaments.hpp"
 #include "pixels/primitives.hpp"
 #include "screens/pointer.hpp"
+#include "screens/stacked_rows.hpp"
 #include "tamsel/style/box.hpp"
 #include "text/text.hpp"
 #include "ui/argb.hpp"
@@ -44,8 +45,6 @@ void draw_title_line(pixels::FrameBuffer& frame, const text::FontFace& face, con
   text::draw_text(frame, face, l.text, x, l.top, l.size, l.colour);
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 pixels::Rgb rgb_of(style::Color c) { return {c.r, c.g, c.b}; }
 
 pixels::EdgesF edges_of(const style::Edges& e) { return {e.left, e.top, e.right, e.bottom}; }
@@ -79,7 +78,7 @@ void draw_button(state::App& app, const text::FontSet& fonts, const TitleMenuIte
   const std::int64_t bx = x + ix, by = y + iy;
   const std::int64_t bw = std::max<std::int64_t>(8, w - 2 * ix);
   const std::int64_t bh = std::max<std::int64_t>(8, h - 2 * iy);
-  const float op = clamp01(box.opacity);
+  const float op = ui::clamp01(box.opacity);
 
   if (art) {
     const pixels::EdgesF source = box.nine_slice ? edges_of(box.nine_slice->slice) : pixels::EdgesF{};
@@ -90,12 +89,12 @@ void draw_button(state::App& app, const text::FontSet& fonts, const TitleMenuIte
       return pixels::EdgesF{l, t, l + static_cast<float>(bw), t + static_cast<float>(bh)};
     };
     const style::Color shadow = ui::style_color(s, "shadow-color", {0, 0, 0, 1.0f});
-    const float shadow_op = clamp01(ui::style_number(s, "shadow-opacity", 0.55f)) * op;
+    const float shadow_op = ui::clamp01(ui::style_number(s, "shadow-opacity", 0.55f)) * op;
     const std::int64_t sdx = ui::style_integer(s, "shadow-offset-x", 3);
     const std::int64_t sdy = ui::style_integer(s, "shadow-offset-y", 4);
     pixels::draw_image_nine_slice(frame, *art, rect_at(sdx, sdy), source, dest, shadow_op,
                                   rgb_of(shadow));
-    const float g = clamp01(ui::style_number(s, "glow-strength", 0.0f));
+    const float g = ui::clamp01(ui::style_number(s, "glow-strength", 0.0f));
     if (g > 0.01f) {
       const style::Color glow = ui::style_color(s, "glow", {255, 80, 170, 1.0f});
       constexpr std::int64_t kGlowOffsets[4][2] = {{-3, 0}, {3, 0}, {0, -2}, {0, 2}};
@@ -147,15 +146,7 @@ ui::LayoutBox title_menu_box(const ui::StyleSheet& sheet) {
   return ui::layout_box(sheet, "title-menu", {660, 705, 600, 69, 14});
 }
 
-TitleMenuRows title_menu_rows(const ui::LayoutBox& box) {
-  TitleMenuRows rows;
-  for (std::size_t k = 0; k < kTitleMenuCount; ++k) {
-    const std::int64_t y =
-        std::int64_t{box.y} + static_cast<std::int64_t>(k) * (std::int64_t{box.height} + box.gap);
-    rows[k] = {box.x, clamp_i32(y), box.width, box.height};
-  }
-  return rows;
-}
+TitleMenuRows title_menu_rows(const ui::LayoutBox& box) { return stacked_rows<kTitleMenuCount>(box); }
 
 std::optional<std::size_t> title_menu_row_at(const TitleMenuRows& rows, std::int32_t x,
                                              std::int32_t y) {

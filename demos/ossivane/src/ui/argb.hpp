@@ -24,6 +24,10 @@ std::uint32_t to_argb(const tamsel::style::RgbaF& c, float factor = 1.0f);
 // fallback (already 0xAARRGGBB) when the style has no colour there.
 std::uint32_t style_argb(const ComputedStyle& style, std::string_view name, std::uint32_t fallback);
 
+// A factor kept within 0..1. NaN passes through, so a NaN factor still ends as alpha 0 in
+// alpha_byte.
+constexpr float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+
 // The same colour with another alpha byte.
 constexpr std::uint32_t with_alpha(std::uint32_t argb, std::uint32_t alpha) {
   return (alpha << 24) | (argb & 0xFFFFFFu);

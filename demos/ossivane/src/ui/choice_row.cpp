@@ -28,9 +28,6 @@ constexpr style::Color kMarkerColor{0xFF, 0xB8, 0xD3, 1.0f};
 constexpr std::uint32_t kLabelShadow = 0x100713;
 constexpr float kLeastLabelSize = 14.5f;
 
-// NaN passes through, so a NaN factor ends as alpha 0.
-float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
-
 // corner-cut rounded and floored at 0, when it is a number.
 std::optional<std::int64_t> corner_cut(const ComputedStyle& s) {
   const auto it = s.find("corner-cut");

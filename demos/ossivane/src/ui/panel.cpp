@@ -30,9 +30,6 @@ constexpr style::Color kGemCore{0xFF, 0xDC, 0xF4, 1.0f};
 constexpr std::uint32_t kCrestCore = 0xFFF7A1C7;
 constexpr std::uint32_t kSparkle = 0xD9FFFFFF;  // white at alpha 217
 
-// NaN passes through, so a NaN factor ends as alpha 0 in alpha_byte.
-float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
-
 // Alpha scaled by a fixed factor: round(alpha * k).
 std::uint32_t scaled(std::uint32_t alpha, float k) {
   return common::round_saturate<std::uint32_t>(static_cast<float>(alpha) * k);
