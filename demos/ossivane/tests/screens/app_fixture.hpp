@@ -1,11 +1,14 @@
-// An App as the game builds it, made by hand for the painter tests: a language's texts and
-// fonts, the embedded menu sheet, a 1920x1080 frame and the built-in story at its start, with
-// autosave off. Pictures come from a source of the test's own (none by default), so the tests
-// paint the same with and without the embedded picture set.
+// Apps as the game builds them, made by hand for the painter tests: a language's texts and
+// fonts (the system's own, loaded once per test program), the embedded menu sheet and a fresh
+// 1920x1080 frame. make_app stands the built-in story at its start with autosave off, and
+// pictures come from a source of the test's own (none by default), so those tests paint the
+// same with and without the embedded picture set. ScreenTest, for the menu screens, clears the
+// process environment and puts every clock of its Apps on a fake clock.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "common/process.hpp"
 #include "images/image_store.hpp"
 #include "images/png_encode.hpp"
+#include "platform/monotonic_clock.hpp"
 #include "state/app.hpp"
 #include "story/localizer.hpp"
 #include "story/playthrough.hpp"
@@ -72,14 +76,20 @@ inline void refresh_scene(state::App& app) {
   app.scene_view = std::move(*view);
 }
 
-inline state::App make_app(story::Language language = story::Language::Spanish) {
+// A language's texts, its fonts unless left out, the embedded sheet and a fresh frame.
+inline state::App base_app(story::Language language, bool with_fonts) {
   state::App app;
   auto localizer = story::load_localizer(language);
   if (!localizer) throw std::runtime_error("no localizer");
   app.localizer = std::move(*localizer);
-  app.fonts = font_set(language);
+  if (with_fonts) app.fonts = font_set(language);
   app.style_sheet = ui::load_menu_style();
   app.frame = pixels::FrameBuffer(pixels::kFrameWidth, pixels::kFrameHeight, state::kStartFill);
+  return app;
+}
+
+inline state::App make_app(story::Language language = story::Language::Spanish) {
+  state::App app = base_app(language, true);
   app.images.source = no_pictures();
   {
     // A capture argument turns autosave off, and the cleared environment keeps the built-in
@@ -103,6 +113,50 @@ inline void advance_to(state::App& app, std::string_view node) {
   if (app.playthrough->state.node != node) throw std::runtime_error("node not reached");
   refresh_scene(app);
 }
+
+using namespace std::chrono_literals;
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  // The system's own fonts, also for the per-language faces loaded while painting.
+  common::process::FakeProcess env_{{}, {}};
+  platform::FakeMonotonicClock clock_;
+
+  // Every clock of the App at the fake clock's start, the first mood change 3.5 s later.
+  state::App make_app(story::Language language, bool with_fonts) {
+    state::App app = base_app(language, with_fonts);
+    const platform::Instant now = clock_.now();
+    app.title_frame_at = app.mood_changed_at = app.idle_since = now;
+    app.hover_clock = app.reveal_started_at = now;
+    app.next_mood_at = now + 3500ms;
+    return app;
+  }
+
+  // The seconds since the clock's start, as an instant.
+  platform::Instant at(std::chrono::nanoseconds since_start) const { return start_ + since_start; }
+
+ private:
+  platform::Instant start_ = clock_.now();
+};
+
+// A picture of one colour.
+inline pixels::DecodedImage solid_picture(std::uint64_t w, std::uint64_t h, std::uint8_t r,
+                                          std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+  pixels::DecodedImage img{std::vector<std::uint8_t>(w * h * 4), w, h};
+  for (std::uint64_t i = 0; i < w * h; ++i) {
+    img.rgba[i * 4] = r, img.rgba[i * 4 + 1] = g, img.rgba[i * 4 + 2] = b, img.rgba[i * 4 + 3] = a;
+  }
+  return img;
+}
+
+// The store answers this name (as painters ask for it) with the picture, or with nothing.
+inline void put_picture(images::ImageStore& store, std::string_view name,
+                        std::optional<pixels::DecodedImage> picture) {
+  store.entries[images::image_key(name, images::ArtVariant::Original)] = std::move(picture);
+}
+
+// No embedded picture reaches the store; only what a test puts there.
+inline void without_embedded_pictures(images::ImageStore& store) { store.source = no_pictures(); }
 
 inline std::uint32_t pixel(const pixels::FrameBuffer& f, std::int64_t x, std::int64_t y) {
   return f.pixels[static_cast<std::size_t>(y) * f.width + static_cast<std::size_t>(x)];

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app_fixture.hpp"
 #include "images/picture_table.hpp"
-#include "screen_app.hpp"
 #include "screens/options_screen.hpp"
 #include "screens/resume_screen.hpp"
 #include "screens/title_screen.hpp"

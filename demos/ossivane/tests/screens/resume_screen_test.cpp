@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen_app.hpp"
+#include "app_fixture.hpp"
 
 namespace ossivane::screens {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app_fixture.hpp"
 #include "images/picture_table.hpp"
 #include "pixels/primitives.hpp"
-#include "screen_app.hpp"
 #include "screens/title_mood.hpp"
 
 namespace ossivane::screens {
