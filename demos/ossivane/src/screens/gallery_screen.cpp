@@ -8,6 +8,7 @@
 #include "common/saturate.hpp"
 #include "images/image_store.hpp"
 #include "pixels/gradient.hpp"
+#include "pixels/layers.hpp"
 #include "pixels/ornaments.hpp"
 #include "pixels/primitives.hpp"
 #include "screens/gallery_geometry.hpp"
@@ -46,15 +47,13 @@ void draw_panel(pixels::FrameBuffer& frame, const common::Rect& r, const ui::Com
   ui::draw_styled_panel(frame, r.x, r.y, r.width, r.height, s);
 }
 
-void draw_background(state::App& app, const story::GalleryEntry* selected) {
+// The selected entry's picture, else the menu picture, else the gallery gradient.
+pixels::Layer background(state::App& app, const story::GalleryEntry* selected) {
   const pixels::DecodedImage* picture = nullptr;
   if (selected) picture = images::load_image(app.images, selected->asset, ArtVariant::Original);
   if (!picture) picture = images::load_image(app.images, kMenuPicture, ArtVariant::Original);
-  if (picture) {
-    pixels::blit_image(app.frame, 0, 0, *picture);
-  } else {
-    pixels::fill_vertical_gradient(app.frame, kGalleryGradient);
-  }
+  if (picture) return pixels::Layer::of_picture(*picture, 0, 0);
+  return pixels::Layer::of_gradient(kGalleryGradient);
 }
 
 void draw_list(state::App& app, const text::FontSet& fonts, GalleryPage page) {
@@ -129,18 +128,27 @@ void draw_gallery_screen(state::App& app) {
   const std::uint64_t count = app.gallery_entries.size();
   const story::GalleryEntry* selected =
       app.gallery_index < count ? &app.gallery_entries[app.gallery_index] : nullptr;
-  draw_background(app, selected);
-  if (app.show_art) return;
-
-  // The picture stays clear between the heading band and the caption band.
-  pixels::fill_rect(app.frame, 0, 0, 548, 1080, 0xE508040E);
-  pixels::fill_rect(app.frame, 548, 0, 1372, 154, 0xA6090512);
-  pixels::fill_rect(app.frame, 548, 788, 1372, 292, 0xDB090512);
-  if (!app.fonts) return;
+  // The background, its bands and the sidebar's shadow and body in one layers pass.
+  std::vector<pixels::Layer> layers{background(app, selected)};
+  if (!app.show_art) {
+    // The picture stays clear between the heading band and the caption band.
+    layers.push_back(pixels::Layer::of_fill(0, 0, 548, 1080, 0xE508040E));
+    layers.push_back(pixels::Layer::of_fill(548, 0, 1372, 154, 0xA6090512));
+    layers.push_back(pixels::Layer::of_fill(548, 788, 1372, 292, 0xDB090512));
+  }
+  const bool chrome = !app.show_art && app.fonts;
+  const common::Rect& bar = kGallerySidebar;
+  ui::ComputedStyle sidebar;
+  if (chrome) {
+    sidebar = ui::element_style(app.style_sheet, "gallery-sidebar", "panel");
+    ui::append_panel_layers(layers, bar.x, bar.y, bar.width, bar.height, sidebar);
+  }
+  pixels::draw_layers(app.frame, layers);
+  if (!chrome) return;
   const text::FontSet& fonts = *app.fonts;
   pixels::FrameBuffer& frame = app.frame;
 
-  draw_panel(frame, kGallerySidebar, ui::element_style(app.style_sheet, "gallery-sidebar", "panel"));
+  ui::draw_panel_chrome(frame, bar.x, bar.y, bar.width, bar.height, sidebar);
   text::draw_text(frame, fonts.bold, story::ui_text(app.localizer, "gallery.kicker"), 68, 72, 13,
                   0xD998B7);
   text::draw_text(frame, fonts.display, story::ui_text(app.localizer, "gallery.title"), 68, 101,

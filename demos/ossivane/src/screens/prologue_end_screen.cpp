@@ -4,10 +4,12 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/saturate.hpp"
 #include "images/image_store.hpp"
 #include "pixels/gradient.hpp"
+#include "pixels/layers.hpp"
 #include "pixels/ornaments.hpp"
 #include "pixels/primitives.hpp"
 #include "screens/pointer.hpp"
@@ -96,24 +98,30 @@ void draw_button(state::App& app, const text::FontSet& fonts, const common::Rect
 }  // namespace
 
 void draw_prologue_end_screen(state::App& app) {
+  // The background, its darkening and the panel's shadow and body in one layers pass.
+  std::vector<pixels::Layer> layers;
   if (const pixels::DecodedImage* picture =
           images::load_image(app.images, kEndPicture, ArtVariant::Original)) {
-    pixels::blit_image(app.frame, 0, 0, *picture);
-    if (app.show_art) return;
-    pixels::fill_rect(app.frame, 0, 0, 1920, 1080, kDarken);
+    layers.push_back(pixels::Layer::of_picture(*picture, 0, 0));
+    if (!app.show_art) layers.push_back(pixels::Layer::of_fill(0, 0, 1920, 1080, kDarken));
   } else {
     // The gradient is dark enough as it is.
-    pixels::fill_vertical_gradient(app.frame, kEndGradient);
-    if (app.show_art) return;
+    layers.push_back(pixels::Layer::of_gradient(kEndGradient));
   }
-  if (!app.fonts) return;
+  const bool chrome = !app.show_art && app.fonts;
+  const ui::LayoutBox P = ui::layout_box(app.style_sheet, "prologue-end-panel", kEndPanelDefaults);
+  ComputedStyle panel;
+  if (chrome) {
+    panel = ui::element_style(app.style_sheet, "prologue-end-panel", "panel");
+    ui::append_panel_layers(layers, P.x, P.y, P.width, P.height, panel);
+  }
+  pixels::draw_layers(app.frame, layers);
+  if (!chrome) return;
   const text::FontSet& fonts = *app.fonts;
   pixels::FrameBuffer& frame = app.frame;
   const story::Localizer& loc = app.localizer;
 
-  const ui::LayoutBox P = ui::layout_box(app.style_sheet, "prologue-end-panel", kEndPanelDefaults);
-  const ComputedStyle panel = ui::element_style(app.style_sheet, "prologue-end-panel", "panel");
-  ui::draw_styled_panel(frame, P.x, P.y, P.width, P.height, panel);
+  ui::draw_panel_chrome(frame, P.x, P.y, P.width, P.height, panel);
 
   // The title plate, placed by the panel's style.
   const ComputedStyle plate = ui::element_style(app.style_sheet, "prologue-end-title", "panel");
