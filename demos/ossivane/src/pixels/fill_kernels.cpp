@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "pixels/frame_buffer.hpp"
 #include "pixels/simd.hpp"
@@ -28,7 +29,8 @@ struct Segment {
   std::array<std::uint32_t, kChain> colors{};
 };
 
-// Cuts [0, n) at every edge of the chain's fills and calls f on each run, left to right.
+// Cuts [0, n) at every edge of the chain's fills and calls f on each run, left to right, as
+// long as f returns true.
 template <class F>
 void for_each_segment(std::size_t n, const Chain& chain, F&& f) {
   std::array<std::size_t, 2 * kChain + 2> cuts{};
@@ -50,7 +52,7 @@ void for_each_segment(std::size_t n, const Chain& chain, F&& f) {
       const SpanFill& fill = chain.fills[j];
       if (fill.begin <= s.begin && fill.end >= s.end) s.colors[s.count++] = fill.color;
     }
-    f(s);
+    if (!f(s)) return;
   }
 }
 
@@ -93,9 +95,12 @@ void blend_segment_scalar(std::uint32_t* dst, std::size_t i, std::size_t end, co
   for (; i < end; ++i) dst[i] = over_all(dst[i], s);
 }
 
-void store_segment_scalar(std::uint32_t* dst, const std::uint8_t* rgba, std::size_t i,
-                          std::size_t end, const Segment& s) {
-  for (; i < end; ++i) dst[i] = over_all(opaque_pixel(rgba + i * 4), s);
+// The store kernels stop at the first pixel whose alpha is not 255 and return its index (end
+// when there is none).
+std::size_t store_segment_scalar(std::uint32_t* dst, const std::uint8_t* rgba, std::size_t i,
+                                 std::size_t end, const Segment& s) {
+  for (; i < end && rgba[i * 4 + 3] == 255; ++i) dst[i] = over_all(opaque_pixel(rgba + i * 4), s);
+  return i;
 }
 
 #ifdef OSSIVANE_X86
@@ -143,10 +148,10 @@ void blend_segment_sse2(std::uint32_t* dst, std::size_t i, std::size_t end, cons
   blend_segment_scalar(dst, i, end, s);
 }
 
-template <bool kStream>
-void store_segment_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::size_t i,
-                        std::size_t end, const Segment& s) {
+std::size_t store_segment_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::size_t i,
+                               std::size_t end, const Segment& s) {
   while (i < end && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0) {
+    if (rgba[i * 4 + 3] != 255) return i;
     dst[i] = over_all(opaque_pixel(rgba + i * 4), s);
     ++i;
   }
@@ -155,25 +160,16 @@ void store_segment_sse2(std::uint32_t* dst, const std::uint8_t* rgba, std::size_
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= end; i += 4) {
     const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
+    // A block with a pixel that is not opaque is left to the plain loop, which stops there.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) != 0xFFFF) break;
     const __m128i lo = over_all_sse2(simd::rgba_to_frame_order_sse2(_mm_unpacklo_epi8(src, zero)), k);
     const __m128i hi = over_all_sse2(simd::rgba_to_frame_order_sse2(_mm_unpackhi_epi8(src, zero)), k);
     const __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
-    if constexpr (kStream) {
-      _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), out);
-    } else {
-      _mm_store_si128(reinterpret_cast<__m128i*>(dst + i), out);
-    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(dst + i), out);
   }
-  store_segment_scalar(dst, rgba, i, end, s);
+  return store_segment_scalar(dst, rgba, i, end, s);
 }
 
-// One colour over [i, end), streamed.
-void stream_fill(std::uint32_t* dst, std::size_t i, std::size_t end, std::uint32_t color) {
-  while (i < end && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0) dst[i++] = color;
-  const __m128i c = _mm_set1_epi32(static_cast<int>(color));
-  for (; i + 4 <= end; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), c);
-  for (; i < end; ++i) dst[i] = color;
-}
 
 struct ChainAvx2 {
   __m256i keep[kChain];
@@ -194,66 +190,115 @@ OSSIVANE_AVX2 ChainAvx2 chain_avx2(const Segment& s) {
   return k;
 }
 
+// Every fill of the chain over four pixels in 16-bit lanes; kFills is the chain's length when
+// known while compiling (the constants then stay in registers), -1 when it is not.
+template <int kFills>
 OSSIVANE_AVX2 inline __m256i over_all_avx2(__m256i lanes, const ChainAvx2& k) {
-  for (std::size_t j = 0; j < k.count; ++j) {
+  const std::size_t count = kFills >= 0 ? static_cast<std::size_t>(kFills) : k.count;
+  for (std::size_t j = 0; j < count; ++j) {
     lanes = simd::div255_avx2(_mm256_add_epi16(_mm256_mullo_epi16(lanes, k.keep[j]), k.add[j]));
   }
   return lanes;
 }
 
-OSSIVANE_AVX2 void blend_segment_avx2(std::uint32_t* dst, std::size_t i, std::size_t end,
-                                      const Segment& s) {
-  const ChainAvx2 k = chain_avx2(s);
+// Calls f with the chain's length as a constant for the short chains of every day use.
+template <class F>
+OSSIVANE_AVX2 inline void with_fill_count(std::size_t count, F&& f) {
+  switch (count) {
+    case 0: f(std::integral_constant<int, 0>{}); return;
+    case 1: f(std::integral_constant<int, 1>{}); return;
+    case 2: f(std::integral_constant<int, 2>{}); return;
+    case 3: f(std::integral_constant<int, 3>{}); return;
+    case 4: f(std::integral_constant<int, 4>{}); return;
+    default: f(std::integral_constant<int, -1>{}); return;
+  }
+}
+
+template <int kFills>
+OSSIVANE_AVX2 std::size_t blend_blocks_avx2(std::uint32_t* dst, std::size_t i, std::size_t end,
+                                            const ChainAvx2& k) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 8 <= end; i += 8) {
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    const __m256i lo = over_all_avx2(_mm256_unpacklo_epi8(px, zero), k);
-    const __m256i hi = over_all_avx2(_mm256_unpackhi_epi8(px, zero), k);
+    const __m256i lo = over_all_avx2<kFills>(_mm256_unpacklo_epi8(px, zero), k);
+    const __m256i hi = over_all_avx2<kFills>(_mm256_unpackhi_epi8(px, zero), k);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                         _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
   }
+  return i;
+}
+
+OSSIVANE_AVX2 void blend_segment_avx2(std::uint32_t* dst, std::size_t i, std::size_t end,
+                                      const Segment& s) {
+  const ChainAvx2 k = chain_avx2(s);
+  with_fill_count(s.count, [&](auto fills) { i = blend_blocks_avx2<fills()>(dst, i, end, k); });
   blend_segment_sse2(dst, i, end, s);
 }
 
-template <bool kStream>
-OSSIVANE_AVX2 void store_segment_avx2(std::uint32_t* dst, const std::uint8_t* rgba,
-                                      std::size_t i, std::size_t end, const Segment& s) {
-  while (i < end && (reinterpret_cast<std::uintptr_t>(dst + i) & 31) != 0) {
+// Eight pixels of the row through the chain, or nothing when one of them is not opaque.
+template <int kFills>
+OSSIVANE_AVX2 inline bool chain_block_avx2(const std::uint8_t* rgba, const ChainAvx2& k,
+                                           __m256i& out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgba));
+  if (static_cast<unsigned>(_mm256_movemask_epi8(
+          _mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), opaque))) != 0xFFFFFFFFu) {
+    return false;
+  }
+  const __m256i px = _mm256_shuffle_epi8(src, simd::rgba_to_frame_order_avx2());
+  const __m256i lo = over_all_avx2<kFills>(_mm256_unpacklo_epi8(px, zero), k);
+  const __m256i hi = over_all_avx2<kFills>(_mm256_unpackhi_epi8(px, zero), k);
+  out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+  return true;
+}
+
+// Sixteen pixels (one 64-byte line of the frame) a step, with the picture fetched ahead.
+template <int kFills>
+OSSIVANE_AVX2 std::size_t store_blocks_avx2(std::uint32_t* dst, const std::uint8_t* rgba,
+                                            std::size_t i, std::size_t end, const ChainAvx2& k) {
+  for (; i + 16 <= end; i += 16) {
+    _mm_prefetch(reinterpret_cast<const char*>(rgba + i * 4 + 1024), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(rgba + i * 4 + 1056), _MM_HINT_T0);
+    __m256i a, b;
+    if (!chain_block_avx2<kFills>(rgba + i * 4, k, a) ||
+        !chain_block_avx2<kFills>(rgba + i * 4 + 32, k, b)) {
+      break;
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), a);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i + 8), b);
+  }
+  return i;
+}
+
+OSSIVANE_AVX2 std::size_t store_segment_avx2(std::uint32_t* dst, const std::uint8_t* rgba,
+                                             std::size_t i, std::size_t end, const Segment& s) {
+  while (i < end && (reinterpret_cast<std::uintptr_t>(dst + i) & 63) != 0) {
+    if (rgba[i * 4 + 3] != 255) return i;
     dst[i] = over_all(opaque_pixel(rgba + i * 4), s);
     ++i;
   }
   const ChainAvx2 k = chain_avx2(s);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i swap = simd::rgba_to_frame_order_avx2();
-  for (; i + 8 <= end; i += 8) {
-    const __m256i px = _mm256_shuffle_epi8(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgba + i * 4)), swap);
-    const __m256i lo = over_all_avx2(_mm256_unpacklo_epi8(px, zero), k);
-    const __m256i hi = over_all_avx2(_mm256_unpackhi_epi8(px, zero), k);
-    const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
-    if constexpr (kStream) {
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), out);
-    } else {
-      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), out);
-    }
-  }
-  store_segment_sse2<kStream>(dst, rgba, i, end, s);
+  with_fill_count(s.count, [&](auto fills) {
+    i = store_blocks_avx2<fills()>(dst, rgba, i, end, k);
+  });
+  return store_segment_sse2(dst, rgba, i, end, s);
 }
 
 #endif  // OSSIVANE_X86
 
 void blend_chain(Level level, std::uint32_t* dst, std::size_t n, const Chain& chain) {
   for_each_segment(n, chain, [&](const Segment& s) {
-    if (s.count == 0) return;
+    if (s.count == 0) return true;
     switch (level) {
 #ifdef OSSIVANE_X86
-      case Level::avx2: blend_segment_avx2(dst, s.begin, s.end, s); return;
-      case Level::sse2: blend_segment_sse2(dst, s.begin, s.end, s); return;
+      case Level::avx2: blend_segment_avx2(dst, s.begin, s.end, s); break;
+      case Level::sse2: blend_segment_sse2(dst, s.begin, s.end, s); break;
 #endif
-      default: blend_segment_scalar(dst, s.begin, s.end, s); return;
+      default: blend_segment_scalar(dst, s.begin, s.end, s); break;
     }
+    return true;
   });
 }
 
@@ -265,9 +310,10 @@ void blend_fills_row(Level level, std::uint32_t* dst, std::size_t n,
   in_sweeps(fills, sweep, sweep);
 }
 
-void store_opaque_row_under_fills(Level level, std::uint32_t* dst, const std::uint8_t* rgba,
-                                  std::size_t n, std::span<const SpanFill> fills, Stores stores) {
-  const bool stream = stores == Stores::streamed;
+std::size_t store_opaque_row_under_fills(Level level, std::uint32_t* dst,
+                                         const std::uint8_t* rgba, std::size_t n,
+                                         std::span<const SpanFill> fills) {
+  std::size_t stored = 0;
   in_sweeps(
       fills,
       [&](const Chain& chain) {
@@ -275,46 +321,35 @@ void store_opaque_row_under_fills(Level level, std::uint32_t* dst, const std::ui
           switch (level) {
 #ifdef OSSIVANE_X86
             case Level::avx2:
-              if (stream) store_segment_avx2<true>(dst, rgba, s.begin, s.end, s);
-              else store_segment_avx2<false>(dst, rgba, s.begin, s.end, s);
-              return;
+              stored = store_segment_avx2(dst, rgba, s.begin, s.end, s);
+              break;
             case Level::sse2:
-              if (stream) store_segment_sse2<true>(dst, rgba, s.begin, s.end, s);
-              else store_segment_sse2<false>(dst, rgba, s.begin, s.end, s);
-              return;
+              stored = store_segment_sse2(dst, rgba, s.begin, s.end, s);
+              break;
 #endif
-            default: store_segment_scalar(dst, rgba, s.begin, s.end, s); return;
+            default: stored = store_segment_scalar(dst, rgba, s.begin, s.end, s); break;
           }
+          return stored == s.end;
         });
       },
-      [&](const Chain& chain) { blend_chain(level, dst, n, chain); });
+      // Later sweeps over the stored pixels only.
+      [&](const Chain& chain) { blend_chain(level, dst, stored, chain); });
+  return stored;
 }
 
 void store_color_row_under_fills(Level level, std::uint32_t* dst, std::size_t n,
-                                 std::uint32_t color, std::span<const SpanFill> fills,
-                                 Stores stores) {
+                                 std::uint32_t color, std::span<const SpanFill> fills) {
   in_sweeps(
       fills,
       [&](const Chain& chain) {
         for_each_segment(n, chain, [&](const Segment& s) {
           // One colour across the whole segment, worked out once.
           const std::uint32_t c = over_all(0xFF000000u | color, s);
-#ifdef OSSIVANE_X86
-          if (level != Level::scalar && stores == Stores::streamed) {
-            stream_fill(dst, s.begin, s.end, c);
-            return;
-          }
-#endif
           std::fill(dst + s.begin, dst + s.end, c);
+          return true;
         });
       },
       [&](const Chain& chain) { blend_chain(level, dst, n, chain); });
-}
-
-void end_streamed_rows() {
-#ifdef OSSIVANE_X86
-  _mm_sfence();
-#endif
 }
 
 }  // namespace ossivane::pixels::kernels

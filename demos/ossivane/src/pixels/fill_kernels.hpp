@@ -23,24 +23,17 @@ struct SpanFill {
 void blend_fills_row(Level level, std::uint32_t* dst, std::size_t n,
                      std::span<const SpanFill> fills);
 
-// How the two kernels below store a row: through the cache, for a row that is read again
-// soon, or past it (the frame is far larger than the cache) for a row that is done; after the
-// last streamed row call end_streamed_rows.
-enum class Stores : std::uint8_t { cached, streamed };
+// Stores a row of n RGBA pixels with the fills blended over them in order, without reading
+// the row underneath, up to the first pixel whose alpha is not 255: returns how many it stored
+// (n for an opaque row). Those pixels are final whatever lies under them, as an opaque pixel
+// hides it; the rest of the row is left as it was.
+[[nodiscard]] std::size_t store_opaque_row_under_fills(Level level, std::uint32_t* dst,
+                                                       const std::uint8_t* rgba, std::size_t n,
+                                                       std::span<const SpanFill> fills);
 
-// Stores a row of n opaque RGBA pixels (their alpha bytes are not read: each counts as 255)
-// with the fills blended over it in order, without reading the row underneath: the pixels of
-// storing the row and then blending each fill.
-void store_opaque_row_under_fills(Level level, std::uint32_t* dst, const std::uint8_t* rgba,
-                                  std::size_t n, std::span<const SpanFill> fills, Stores stores);
-
-// The same over a row of one colour (its alpha byte is not read: it counts as 255).
+// Stores n pixels of one colour (its alpha byte is not read: it counts as 255) with the fills
+// blended over them in order, without reading the row underneath.
 void store_color_row_under_fills(Level level, std::uint32_t* dst, std::size_t n,
-                                 std::uint32_t color, std::span<const SpanFill> fills,
-                                 Stores stores);
-
-// Orders the streamed stores before every later store, so whoever reads the frame next (the
-// presenter, another thread) sees them.
-void end_streamed_rows();
+                                 std::uint32_t color, std::span<const SpanFill> fills);
 
 }  // namespace ossivane::pixels::kernels

@@ -51,13 +51,14 @@ Rows rows_of(const Layer& l, std::int64_t height) {
   return {std::clamp<std::int64_t>(top, 0, height), std::clamp<std::int64_t>(bottom, 0, height)};
 }
 
-// Row `row` of the frame (inside it) under a picture placed at (x, y).
-void picture_row(FrameBuffer& frame, const Layer& l, std::int64_t row, kernels::Level level) {
+// Columns [from, width) of row `row` of the frame (inside it) under a picture placed at (x, y).
+void picture_row(FrameBuffer& frame, const Layer& l, std::int64_t row, std::int64_t from,
+                 kernels::Level level) {
   const DecodedImage& image = *l.image;
   const std::int64_t iw = static_cast<std::int64_t>(image.width);
   const std::int64_t j = row - l.y;
   if (j < 0 || j >= static_cast<std::int64_t>(image.height)) return;
-  const std::int64_t x0 = std::max<std::int64_t>(l.x, 0);
+  const std::int64_t x0 = std::max(l.x, from);
   const std::int64_t x1 = std::min(static_cast<std::int64_t>(frame.width), end_of(l.x, iw));
   if (x0 >= x1) return;
   std::uint32_t* dst = frame.pixels.data() + static_cast<std::size_t>(row) * frame.width +
@@ -71,49 +72,48 @@ void picture_row(FrameBuffer& frame, const Layer& l, std::int64_t row, kernels::
   }
 }
 
-// The first pixel of the picture's row that lands on column 0, when the picture stores the
-// whole row whatever was there: unfaded, spanning the row, alpha 255 throughout.
-const std::uint8_t* covering_picture_row(const FrameBuffer& frame, const Layer& l,
-                                         std::int64_t row) {
-  if (l.fade || !drawable_picture(l)) return nullptr;
-  const DecodedImage& image = *l.image;
-  const std::int64_t width = static_cast<std::int64_t>(frame.width);
-  const std::int64_t j = row - l.y;
-  const std::int64_t iw = static_cast<std::int64_t>(image.width);
-  if (j < 0 || j >= static_cast<std::int64_t>(image.height) || l.x > 0 || end_of(l.x, iw) < width) {
-    return nullptr;
-  }
-  const std::uint8_t* p = image.rgba.data() + static_cast<std::size_t>((j * iw - l.x) * 4);
-  return kernels::row_opaque(p, static_cast<std::size_t>(width)) ? p : nullptr;
-}
-
-// What a row holds once the layer has stored every pixel of it whatever was there: one
-// colour (a gradient, an opaque fill spanning the row) or a picture's row.
+// How a layer may store columns [from, width) of a row whatever lies under them: surely (one
+// colour: a gradient, an opaque fill spanning them), perhaps (an unfaded picture spanning them:
+// as far as its pixels are opaque), or not at all.
 struct Cover {
-  const std::uint8_t* picture = nullptr;  // else the colour
+  enum class Kind : std::uint8_t { None, Color, Picture };
+  Kind kind = Kind::None;
   std::uint32_t color = 0;
+  const std::uint8_t* picture = nullptr;  // the picture's pixel on column `from`
 };
-std::optional<Cover> cover_of(const FrameBuffer& frame, const Layer& l, std::int64_t row) {
+Cover cover_of(const FrameBuffer& frame, const Layer& l, std::int64_t row, std::int64_t from) {
+  const std::int64_t width = static_cast<std::int64_t>(frame.width);
   switch (l.kind) {
     case Layer::Kind::Gradient:
-      return Cover{nullptr, gradient_row_color(l.gradient, static_cast<std::uint64_t>(row), frame.height)};
+      return {Cover::Kind::Color,
+              gradient_row_color(l.gradient, static_cast<std::uint64_t>(row), frame.height), nullptr};
     case Layer::Kind::Fill:
-      if ((l.color >> 24) == 255 && row >= l.y && row < end_of(l.y, l.h) && l.x <= 0 &&
-          end_of(l.x, l.w) >= static_cast<std::int64_t>(frame.width)) {
-        return Cover{nullptr, l.color};
+      if ((l.color >> 24) == 255 && row >= l.y && row < end_of(l.y, l.h) && l.x <= from &&
+          end_of(l.x, l.w) >= width) {
+        return {Cover::Kind::Color, l.color, nullptr};
       }
-      return std::nullopt;
-    case Layer::Kind::Picture:
-      if (const std::uint8_t* p = covering_picture_row(frame, l, row)) return Cover{p, 0};
-      return std::nullopt;
-    case Layer::Kind::CutBlock: return std::nullopt;
+      return {};
+    case Layer::Kind::Picture: {
+      if (l.fade || !drawable_picture(l)) return {};
+      const DecodedImage& image = *l.image;
+      const std::int64_t j = row - l.y;
+      const std::int64_t iw = static_cast<std::int64_t>(image.width);
+      if (j < 0 || j >= static_cast<std::int64_t>(image.height) || l.x > from ||
+          end_of(l.x, iw) < width) {
+        return {};
+      }
+      return {Cover::Kind::Picture, 0,
+              image.rgba.data() + static_cast<std::size_t>((j * iw + (from - l.x)) * 4)};
+    }
+    case Layer::Kind::CutBlock: return {};
   }
-  return std::nullopt;
+  return {};
 }
 
-// The columns a fill or cut-corner block covers on the row, with its colour; nothing when it
-// leaves the row alone.
-std::optional<SpanFill> span_on_row(const Layer& l, std::int64_t row, std::int64_t width) {
+// The columns at or right of `from` that a fill or cut-corner block covers on the row, with
+// its colour; nothing when it leaves them alone.
+std::optional<SpanFill> span_on_row(const Layer& l, std::int64_t row, std::int64_t from,
+                                    std::int64_t width) {
   if (row < l.y || row >= end_of(l.y, l.h)) return std::nullopt;
   std::int64_t x0 = l.x, x1 = end_of(l.x, l.w);
   std::uint32_t color = l.color;
@@ -125,85 +125,99 @@ std::optional<SpanFill> span_on_row(const Layer& l, std::int64_t row, std::int64
     x1 = x0 + std::max<std::int64_t>(l.w - 2 * inset, 0);
     if (l.ramp) color = ramp_row_color(*l.ramp, k, l.h);
   }
-  x0 = std::max<std::int64_t>(x0, 0);
+  x0 = std::max(x0, from);
   x1 = std::min(x1, width);
   if (x0 >= x1 || (color >> 24) == 0) return std::nullopt;
   return SpanFill{static_cast<std::size_t>(x0), static_cast<std::size_t>(x1), color};
 }
 
-// One row: what lies under the solid layers (the frame as it is, a covering picture row or
-// one colour), then the layers in order, solid ones gathered and blended together.
+bool is_solid(const Layer& l) {
+  return l.kind == Layer::Kind::Fill || l.kind == Layer::Kind::CutBlock;
+}
+
+// Solid layers gathered on a row, in frame columns.
+struct Fills {
+  std::array<SpanFill, kRowFills> spans{};
+  std::size_t count = 0;
+
+  // The spans right of column `at`, counted from it.
+  std::span<const SpanFill> from(std::size_t at, std::array<SpanFill, kRowFills>& out) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = {std::max(spans[i].begin, at) - at, std::max(spans[i].end, at) - at, spans[i].color};
+    }
+    return {out.data(), count};
+  }
+};
+
+// Paints rows: every layer in order over columns [from, width) of one row.
 class RowPainter {
  public:
   RowPainter(FrameBuffer& frame, kernels::Level level) : frame_(frame), level_(level) {}
 
-  void paint(std::span<const Layer> layers, std::int64_t row) {
+  void paint(std::span<const Layer> layers, std::int64_t row, std::int64_t from) {
     const std::int64_t width = static_cast<std::int64_t>(frame_.width);
-    dst_ = frame_.pixels.data() + static_cast<std::size_t>(row) * frame_.width;
-    // Layers under one that stores the whole row leave no trace there.
-    std::size_t first = 0;
-    base_ = Base::Frame;
-    for (std::size_t k = layers.size(); k-- > 0;) {
-      if (const auto cover = cover_of(frame_, layers[k], row)) {
-        base_ = cover->picture ? Base::Picture : Base::Color;
-        picture_ = cover->picture;
-        color_ = cover->color;
-        first = k + 1;
+    std::uint32_t* dst = frame_.pixels.data() + static_cast<std::size_t>(row) * frame_.width;
+    // The top layer that may store the columns whatever lies under them hides every layer
+    // beneath it; the solid layers right over it are blended on the way to memory.
+    std::size_t next = 0;
+    for (std::size_t c = layers.size(); c-- > 0;) {
+      const Cover cover = cover_of(frame_, layers[c], row, from);
+      if (cover.kind == Cover::Kind::None) continue;
+      Fills over;
+      next = c + 1;
+      for (; next < layers.size() && is_solid(layers[next]) && over.count < kRowFills; ++next) {
+        if (const auto span = span_on_row(layers[next], row, from, width)) {
+          over.spans[over.count++] = *span;
+        }
+      }
+      const auto at = static_cast<std::size_t>(from);
+      const std::size_t n = frame_.width - at;
+      std::array<SpanFill, kRowFills> shifted;
+      if (cover.kind == Cover::Kind::Color) {
+        kernels::store_color_row_under_fills(level_, dst + at, n, cover.color, over.from(at, shifted));
         break;
       }
+      const std::size_t stored = kernels::store_opaque_row_under_fills(
+          level_, dst + at, cover.picture, n, over.from(at, shifted));
+      if (stored < n) {
+        // From the picture's first pixel that is not opaque on, the layers beneath it show:
+        // they go first, then the picture and the solid layers over it.
+        const std::int64_t rest = from + static_cast<std::int64_t>(stored);
+        paint(layers.first(c), row, rest);
+        picture_row(frame_, layers[c], row, rest, level_);
+        kernels::blend_fills_row(level_, dst + at + stored, n - stored,
+                                 over.from(at + stored, shifted));
+      }
+      break;
     }
-    count_ = 0;
-    for (const Layer& l : layers.subspan(first)) {
-      if (l.kind == Layer::Kind::Fill || l.kind == Layer::Kind::CutBlock) {
-        if (const auto span = span_on_row(l, row, width)) {
-          if (count_ == kRowFills) flush(kernels::Stores::cached);
-          fills_[count_++] = *span;
+    // Whatever lies above, in order: solid layers gathered, pictures blended one by one.
+    Fills pending;
+    auto flush = [&] {
+      const auto at = static_cast<std::size_t>(from);
+      std::array<SpanFill, kRowFills> shifted;
+      if (pending.count > 0) {
+        kernels::blend_fills_row(level_, dst + at, frame_.width - at, pending.from(at, shifted));
+      }
+      pending.count = 0;
+    };
+    for (const Layer& l : layers.subspan(next)) {
+      if (is_solid(l)) {
+        if (const auto span = span_on_row(l, row, from, width)) {
+          if (pending.count == kRowFills) flush();
+          pending.spans[pending.count++] = *span;
         }
       } else if (drawable_picture(l)) {
-        flush(kernels::Stores::cached);
-        picture_row(frame_, l, row, level_);
+        flush();
+        picture_row(frame_, l, row, from, level_);
       }
-      // A gradient stores whole rows, so none lies above the first covering layer.
+      // A gradient stores whole rows, so none lies above the top covering layer.
     }
-    flush(kernels::Stores::streamed);
+    flush();
   }
-
-  bool streamed() const { return streamed_; }
 
  private:
-  enum class Base : std::uint8_t { Frame, Picture, Color };
-
-  // The gathered fills over what lies under them; `stores` says whether the row is read again
-  // in this pass.
-  void flush(kernels::Stores stores) {
-    const std::span<const SpanFill> fills(fills_.data(), count_);
-    const std::size_t n = static_cast<std::size_t>(frame_.width);
-    switch (base_) {
-      case Base::Picture:
-        kernels::store_opaque_row_under_fills(level_, dst_, picture_, n, fills, stores);
-        streamed_ = streamed_ || stores == kernels::Stores::streamed;
-        break;
-      case Base::Color:
-        kernels::store_color_row_under_fills(level_, dst_, n, color_, fills, stores);
-        streamed_ = streamed_ || stores == kernels::Stores::streamed;
-        break;
-      case Base::Frame:
-        if (count_ > 0) kernels::blend_fills_row(level_, dst_, n, fills);
-        break;
-    }
-    base_ = Base::Frame;
-    count_ = 0;
-  }
-
   FrameBuffer& frame_;
   kernels::Level level_;
-  std::uint32_t* dst_ = nullptr;
-  Base base_ = Base::Frame;
-  const std::uint8_t* picture_ = nullptr;
-  std::uint32_t color_ = 0;
-  std::array<SpanFill, kRowFills> fills_{};
-  std::size_t count_ = 0;
-  bool streamed_ = false;
 };
 
 }  // namespace
@@ -275,8 +289,7 @@ void draw_layers(FrameBuffer& frame, std::span<const Layer> layers) {
     rows.last = std::max(rows.last, r.last);
   }
   RowPainter painter(frame, kernels::best_level());
-  for (std::int64_t row = rows.first; row < rows.last; ++row) painter.paint(layers, row);
-  if (painter.streamed()) kernels::end_streamed_rows();
+  for (std::int64_t row = rows.first; row < rows.last; ++row) painter.paint(layers, row, 0);
 }
 
 }  // namespace ossivane::pixels

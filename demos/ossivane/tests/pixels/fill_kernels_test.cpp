@@ -43,7 +43,9 @@ enum class Base { Frame, Picture, Color };
 
 // The three kernels on random rows: lengths around the vector widths, unaligned starts,
 // stacks longer than one sweep, fills that are empty, reach past the row, or have alpha 0 or
-// 255. The pixels on both sides of the row stay as they were.
+// 255; picture rows opaque or with pixels that are not, where storing stops. The pixels on
+// both sides of the row, and those from the picture's first pixel that is not opaque on, stay
+// as they were.
 TEST(FillKernels, EveryLevelEqualsTheFillsOneByOne) {
   std::mt19937 rng(2024);
   std::uniform_int_distribution<std::uint32_t> any;
@@ -54,6 +56,13 @@ TEST(FillKernels, EveryLevelEqualsTheFillsOneByOne) {
     for (auto& p : start) p = any(rng);  // any alpha byte too
     std::vector<std::uint8_t> rgba((n + 20) * 4);
     for (auto& b : rgba) b = static_cast<std::uint8_t>(any(rng));
+    // Opaque rows, and rows with a few pixels of any other alpha anywhere.
+    for (std::size_t i = 0; i < n + 20; ++i) rgba[i * 4 + 3] = 255;
+    for (std::uint32_t holes = trial % 3 == 0 ? 0 : 1 + rng() % 3; holes > 0; --holes) {
+      rgba[(at + rng() % (n + 1)) * 4 + 3] = static_cast<std::uint8_t>(rng() % 255);
+    }
+    std::size_t opaque_run = 0;
+    while (opaque_run < n && rgba[(at + opaque_run) * 4 + 3] == 255) ++opaque_run;
     const std::uint32_t color = any(rng);
     std::vector<SpanFill> fills(rng() % 13);
     for (SpanFill& f : fills) {
@@ -64,8 +73,10 @@ TEST(FillKernels, EveryLevelEqualsTheFillsOneByOne) {
       f.color = alpha[rng() % 5] << 24 | (any(rng) & 0xFFFFFF);
     }
     for (Base base : {Base::Frame, Base::Picture, Base::Color}) {
+      // Only the picture's opaque run is stored.
+      const std::size_t done = base == Base::Picture ? opaque_run : n;
       std::vector<std::uint32_t> want = start;
-      for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t i = 0; i < done; ++i) {
         const std::uint8_t* p = &rgba[(at + i) * 4];
         if (base == Base::Picture) {
           want[at + i] = 0xFF000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
@@ -73,23 +84,23 @@ TEST(FillKernels, EveryLevelEqualsTheFillsOneByOne) {
           want[at + i] = 0xFF000000u | color;
         }
       }
-      fills_one_by_one(want, at, n, fills);
+      fills_one_by_one(want, at, done, fills);
       for (Level level : levels()) {
-        for (Stores stores : {Stores::cached, Stores::streamed}) {
+        {
           std::vector<std::uint32_t> got = start;
           switch (base) {
             case Base::Frame: blend_fills_row(level, got.data() + at, n, fills); break;
             case Base::Picture:
-              store_opaque_row_under_fills(level, got.data() + at, rgba.data() + at * 4, n, fills,
-                                           stores);
+              ASSERT_EQ(store_opaque_row_under_fills(level, got.data() + at, rgba.data() + at * 4,
+                                                     n, fills),
+                        opaque_run)
+                  << name(level) << " n=" << n << " trial " << trial;
               break;
             case Base::Color:
-              store_color_row_under_fills(level, got.data() + at, n, color, fills, stores);
+              store_color_row_under_fills(level, got.data() + at, n, color, fills);
               break;
           }
-          end_streamed_rows();
-          ASSERT_EQ(got, want) << name(level) << " base " << static_cast<int>(base)
-                               << " streamed " << (stores == Stores::streamed) << " n=" << n
+          ASSERT_EQ(got, want) << name(level) << " base " << static_cast<int>(base) << " n=" << n
                                << " fills=" << fills.size() << " trial " << trial;
         }
       }
@@ -121,7 +132,8 @@ TEST(FillKernels, ExhaustiveOverColourOldAndAlpha) {
         blend_fills_row(level, got.data(), 256, fills);
         ASSERT_EQ(got, want) << "a=" << a << " c=" << c;
         got.assign(256, 0);
-        store_opaque_row_under_fills(level, got.data(), rgba.data(), 256, fills, Stores::cached);
+        ASSERT_EQ(store_opaque_row_under_fills(level, got.data(), rgba.data(), 256, fills),
+                  256u);
         ASSERT_EQ(got, want) << "picture a=" << a << " c=" << c;
       }
     }
