@@ -64,6 +64,7 @@ common::Status reset_app(state::App& app) {
   app.return_screen = state::Screen::Options;
 
   // The picture source stays: it is the embedded table unless a test gave its own.
+  pixels::forget(app.backdrop);  // it points at the pictures about to go
   app.images.entries.clear();
   app.style_sheet = ui::load_menu_style();
 

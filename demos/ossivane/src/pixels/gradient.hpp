@@ -12,6 +12,7 @@ namespace ossivane::pixels {
 struct VerticalGradient {
   std::array<float, 3> base;   // red, green, blue at the top row
   std::array<float, 3> slope;  // added in full at t = 1 (never reached by the last row)
+  friend bool operator==(const VerticalGradient&, const VerticalGradient&) = default;
 };
 
 // The opaque colour of row y of a frame height rows tall.

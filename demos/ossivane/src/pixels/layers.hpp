@@ -34,6 +34,9 @@ struct Layer {
   std::uint32_t color = 0;              // Fill, and CutBlock without a ramp
   std::optional<RowRamp> ramp;          // CutBlock: row k in ramp_row_color(*ramp, k, h)
 
+  // Same kind, values and picture (by address: a picture's pixels do not change while it lives).
+  friend bool operator==(const Layer&, const Layer&) = default;
+
   static Layer of_gradient(const VerticalGradient& g);
   static Layer of_picture(const DecodedImage& image, std::int32_t x, std::int32_t y);
   static Layer of_faded_picture(const DecodedImage& image, std::int32_t x, std::int32_t y,

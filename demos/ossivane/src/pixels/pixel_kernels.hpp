@@ -34,6 +34,7 @@ struct AlphaScale {
   std::array<std::uint8_t, 256> table{};
   std::uint16_t factor = 0;
   bool has_factor = false;
+  friend bool operator==(const AlphaScale&, const AlphaScale&) = default;
 };
 AlphaScale make_alpha_scale(float weight);
 

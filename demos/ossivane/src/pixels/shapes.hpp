@@ -44,6 +44,7 @@ void fill_cut_corner_block(FrameBuffer& frame, std::int64_t x, std::int64_t y, s
 struct RowRamp {
   std::array<float, 4> top{};
   std::array<float, 4> bottom{};
+  friend bool operator==(const RowRamp&, const RowRamp&) = default;
 };
 std::uint32_t ramp_row_color(const RowRamp& ramp, std::int64_t k, std::int64_t rows);
 

@@ -143,7 +143,7 @@ void draw_gallery_screen(state::App& app) {
     sidebar = ui::element_style(app.style_sheet, "gallery-sidebar", "panel");
     ui::append_panel_layers(layers, bar.x, bar.y, bar.width, bar.height, sidebar);
   }
-  pixels::draw_layers(app.frame, layers);
+  pixels::draw_layers(app.frame, layers, app.backdrop);
   if (!chrome) return;
   const text::FontSet& fonts = *app.fonts;
   pixels::FrameBuffer& frame = app.frame;

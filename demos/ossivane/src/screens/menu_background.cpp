@@ -26,9 +26,10 @@ std::vector<pixels::Layer> menu_background_layers(images::ImageStore& images,
   return layers;
 }
 
-void draw_menu_background(pixels::FrameBuffer& frame, images::ImageStore& images,
-                          std::string_view name, std::optional<std::uint32_t> veil) {
-  pixels::draw_layers(frame, menu_background_layers(images, name, veil));
+void draw_menu_background(pixels::FrameBuffer& frame, pixels::LayerCache& cache,
+                          images::ImageStore& images, std::string_view name,
+                          std::optional<std::uint32_t> veil) {
+  pixels::draw_layers(frame, menu_background_layers(images, name, veil), cache);
 }
 
 }  // namespace ossivane::screens

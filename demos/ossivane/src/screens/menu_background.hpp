@@ -11,6 +11,7 @@
 #include "images/image_store.hpp"
 #include "pixels/frame_buffer.hpp"
 #include "pixels/gradient.hpp"
+#include "pixels/layer_cache.hpp"
 #include "pixels/layers.hpp"
 
 namespace ossivane::screens {
@@ -28,7 +29,8 @@ std::vector<pixels::Layer> menu_background_layers(images::ImageStore& images,
 
 // A menu screen's background: its picture (or the title art fallback) at 0, 0, or the gradient
 // when neither exists; then, when given, the veil blended over the whole frame.
-void draw_menu_background(pixels::FrameBuffer& frame, images::ImageStore& images,
-                          std::string_view name, std::optional<std::uint32_t> veil);
+void draw_menu_background(pixels::FrameBuffer& frame, pixels::LayerCache& cache,
+                          images::ImageStore& images, std::string_view name,
+                          std::optional<std::uint32_t> veil);
 
 }  // namespace ossivane::screens

@@ -144,7 +144,7 @@ void draw_options_screen(state::App& app) {
     shell = ui::element_style(sheet, "options-shell", "panel");
     ui::append_panel_layers(layers, kShell.x, kShell.y, kShell.width, kShell.height, shell);
   }
-  pixels::draw_layers(frame, layers);
+  pixels::draw_layers(frame, layers, app.backdrop);
   if (!chrome) return;
   const text::FontSet& fonts = *app.fonts;
   const story::Localizer& loc = app.localizer;

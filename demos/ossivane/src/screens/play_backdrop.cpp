@@ -9,7 +9,7 @@ namespace ossivane::screens {
 
 void draw_play_backdrop(pixels::FrameBuffer& frame, const pixels::DecodedImage* room,
                         std::string_view fallback_key, const pixels::DecodedImage* art,
-                        std::optional<std::uint32_t> dimming) {
+                        std::optional<std::uint32_t> dimming, pixels::LayerCache* cache) {
   std::vector<pixels::Layer> layers;
   if (room && pixels::usable(*room)) {
     layers.push_back(pixels::Layer::of_picture(*room, 0, 0));
@@ -18,7 +18,11 @@ void draw_play_backdrop(pixels::FrameBuffer& frame, const pixels::DecodedImage* 
   }
   if (art) layers.push_back(pixels::Layer::of_picture(*art, 0, 0));
   if (dimming) layers.push_back(pixels::Layer::of_fill(0, 0, 1920, 1080, *dimming));
-  pixels::draw_layers(frame, layers);
+  if (cache) {
+    pixels::draw_layers(frame, layers, *cache);
+  } else {
+    pixels::draw_layers(frame, layers);
+  }
 }
 
 }  // namespace ossivane::screens

@@ -10,14 +10,15 @@
 #include <string_view>
 
 #include "pixels/frame_buffer.hpp"
+#include "pixels/layer_cache.hpp"
 
 namespace ossivane::screens {
 
 // room and art are drawn unscaled at (0, 0), each pixel by its own alpha; without a room
 // picture the procedural room of fallback_key is painted first. dimming, when given, is
-// blended over (0, 0, 1920, 1080).
+// blended over (0, 0, 1920, 1080). With a cache, an unchanged backdrop is copied from it.
 void draw_play_backdrop(pixels::FrameBuffer& frame, const pixels::DecodedImage* room,
                         std::string_view fallback_key, const pixels::DecodedImage* art,
-                        std::optional<std::uint32_t> dimming);
+                        std::optional<std::uint32_t> dimming, pixels::LayerCache* cache = nullptr);
 
 }  // namespace ossivane::screens

@@ -51,7 +51,8 @@ void draw_backdrop(state::App& app, const story::SceneView& view) {
     if (art) break;
   }
   draw_play_backdrop(app.frame, room, view.background, art,
-                     app.show_art ? std::nullopt : std::optional<std::uint32_t>(kDimming));
+                     app.show_art ? std::nullopt : std::optional<std::uint32_t>(kDimming),
+                     &app.backdrop);
 }
 
 void draw_speaker(state::App& app, const text::FontSet& fonts, std::string_view name) {

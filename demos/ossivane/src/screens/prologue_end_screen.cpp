@@ -115,7 +115,7 @@ void draw_prologue_end_screen(state::App& app) {
     panel = ui::element_style(app.style_sheet, "prologue-end-panel", "panel");
     ui::append_panel_layers(layers, P.x, P.y, P.width, P.height, panel);
   }
-  pixels::draw_layers(app.frame, layers);
+  pixels::draw_layers(app.frame, layers, app.backdrop);
   if (!chrome) return;
   const text::FontSet& fonts = *app.fonts;
   pixels::FrameBuffer& frame = app.frame;

@@ -46,7 +46,7 @@ std::optional<std::size_t> resume_hovered_row(const ResumeRows& rows, bool save_
 
 void draw_resume_screen(state::App& app) {
   pixels::FrameBuffer& frame = app.frame;
-  draw_menu_background(frame, app.images, kBackground,
+  draw_menu_background(frame, app.backdrop, app.images, kBackground,
                        app.show_art ? std::nullopt : std::optional<std::uint32_t>(kVeil));
   if (app.show_art || !app.fonts) return;
   const text::FontSet& fonts = *app.fonts;

@@ -12,6 +12,7 @@
 
 #include "images/image_store.hpp"
 #include "pixels/frame_buffer.hpp"
+#include "pixels/layer_cache.hpp"
 #include "platform/monotonic_clock.hpp"
 #include "state/screen.hpp"
 #include "story/gallery_list.hpp"
@@ -40,6 +41,7 @@ struct App {
   std::vector<story::GalleryEntry> gallery_entries;
   std::uint64_t gallery_total = 0;
   pixels::FrameBuffer frame;
+  pixels::LayerCache backdrop;  // the screens' last unchanged background pass; holds picture addresses
   tamsel::style::StyleSheet style_sheet;
   tamsel::render::PresentCache present_cache;
   std::optional<story::Playthrough> playthrough;
