@@ -36,4 +36,14 @@ template <std::integral T, std::floating_point F>
 // The common case: a signed 32-bit pixel coordinate or size.
 [[nodiscard]] inline std::int32_t round_i32(float v) { return round_saturate<std::int32_t>(v); }
 
+// a + b, held at the 64-bit bounds: the far edge of a box from its start and size.
+[[nodiscard]] constexpr std::int64_t add_saturate(std::int64_t a, std::int64_t b) {
+  std::int64_t s;
+  if (__builtin_add_overflow(a, b, &s)) {
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+  }
+  return s;
+}
+
 }  // namespace ossivane::common

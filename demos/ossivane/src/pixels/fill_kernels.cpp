@@ -259,8 +259,11 @@ template <int kFills>
 OSSIVANE_AVX2 std::size_t store_blocks_avx2(std::uint32_t* dst, const std::uint8_t* rgba,
                                             std::size_t i, std::size_t end, const ChainAvx2& k) {
   for (; i + 16 <= end; i += 16) {
-    _mm_prefetch(reinterpret_cast<const char*>(rgba + i * 4 + 1024), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(rgba + i * 4 + 1056), _MM_HINT_T0);
+    // An address ahead of the row, as a number: near the picture's end it lies past the buffer,
+    // which a prefetch may name but pointer arithmetic may not.
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(rgba) + i * 4 + 1024;
+    _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + 32), _MM_HINT_T0);
     __m256i a, b;
     if (!chain_block_avx2<kFills>(rgba + i * 4, k, a) ||
         !chain_block_avx2<kFills>(rgba + i * 4 + 32, k, b)) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pixels/pixel_kernels.hpp"
+
 namespace ossivane::pixels {
 
 namespace {
@@ -21,10 +23,7 @@ bool covers_frame(const FrameBuffer& frame, std::span<const Layer> layers) {
     return false;
   }
   for (std::uint64_t row = 0; row < frame.height; ++row) {
-    const std::uint8_t* p = image.rgba.data() + row * image.width * 4;
-    for (std::uint64_t col = 0; col < frame.width; ++col) {
-      if (p[col * 4 + 3] != 255) return false;
-    }
+    if (!kernels::row_opaque(image.rgba.data() + row * image.width * 4, frame.width)) return false;
   }
   return true;
 }

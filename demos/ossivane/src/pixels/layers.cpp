@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
+#include "common/saturate.hpp"
 #include "pixels/fill_kernels.hpp"
 
 namespace ossivane::pixels {
@@ -20,12 +20,7 @@ bool drawable_picture(const Layer& l) {
 }
 
 std::int64_t end_of(std::int64_t start, std::int64_t size) {
-  std::int64_t e;
-  if (__builtin_add_overflow(start, size, &e)) {
-    return size > 0 ? std::numeric_limits<std::int64_t>::max()
-                    : std::numeric_limits<std::int64_t>::min();
-  }
-  return e;
+  return common::add_saturate(start, size);
 }
 
 // Rows [first, last) of the frame a layer may change.

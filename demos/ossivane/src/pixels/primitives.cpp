@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <limits>
 
 #include "common/saturate.hpp"
 #include "pixels/pixel_kernels.hpp"
@@ -11,15 +10,6 @@
 namespace ossivane::pixels {
 
 namespace {
-
-constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kI64Min = std::numeric_limits<std::int64_t>::min();
-
-std::int64_t add_sat(std::int64_t a, std::int64_t b) {
-  std::int64_t s;
-  if (__builtin_add_overflow(a, b, &s)) return b > 0 ? kI64Max : kI64Min;
-  return s;
-}
 
 // Blends a colour over pixels [x0, x1) of one row that already lies inside the frame.
 void blend_span(FrameBuffer& frame, std::int64_t row, std::int64_t x0, std::int64_t x1,
@@ -44,9 +34,9 @@ void fill_rect64(FrameBuffer& frame, std::int64_t x, std::int64_t y, std::int64_
   const std::int64_t fw = static_cast<std::int64_t>(frame.width);
   const std::int64_t fh = static_cast<std::int64_t>(frame.height);
   const std::int64_t x0 = std::max<std::int64_t>(x, 0);
-  const std::int64_t x1 = std::min(fw, std::max<std::int64_t>(add_sat(x, w), 0));
+  const std::int64_t x1 = std::min(fw, std::max<std::int64_t>(common::add_saturate(x, w), 0));
   const std::int64_t y0 = std::max<std::int64_t>(y, 0);
-  const std::int64_t y1 = std::min(fh, std::max<std::int64_t>(add_sat(y, h), 0));
+  const std::int64_t y1 = std::min(fh, std::max<std::int64_t>(common::add_saturate(y, h), 0));
   if (x0 >= x1 || y0 >= y1) return;
   if (x0 == 0 && x1 == fw) {
     // Whole rows are one contiguous run.

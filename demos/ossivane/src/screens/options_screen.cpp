@@ -37,9 +37,9 @@ constexpr float kNameSize = 21.0f;
 constexpr float kNarrowNameSize = 18.0f;
 constexpr std::int32_t kNameRoom = 242;
 
-// Each language's badge, own name and face. The grid takes them in the order the actions walk
-// and pick, so the cell painted and the language set cannot disagree.
-constexpr OptionsLanguage kNames[] = {
+// Each language's badge, own name and face, in the order of the grid the actions walk and pick
+// (checked below), so the cell painted and the language set cannot disagree.
+constexpr std::array<OptionsLanguage, kOptionsLanguageCount> kLanguages = {{
     {Language::English, "EN", "English", "en"},
     {Language::Spanish, "ES", "Español", "en"},
     {Language::German, "DE", "Deutsch", "en"},
@@ -51,18 +51,7 @@ constexpr OptionsLanguage kNames[] = {
     {Language::Korean, "KO", "한국어", "ko"},
     {Language::Latin, "LA", "Latine", "en"},
     {Language::Esperanto, "EO", "Esperanto", "en"},
-};
-
-constexpr std::array<OptionsLanguage, kOptionsLanguageCount> in_grid_order() {
-  std::array<OptionsLanguage, kOptionsLanguageCount> out{};
-  for (std::size_t p = 0; p < out.size(); ++p) {
-    for (const OptionsLanguage& entry : kNames) {
-      if (entry.language == state::kLanguageGrid[p]) out[p] = entry;
-    }
-  }
-  return out;
-}
-constexpr std::array<OptionsLanguage, kOptionsLanguageCount> kLanguages = in_grid_order();
+}};
 
 constexpr bool every_cell_named() {
   for (std::size_t p = 0; p < kLanguages.size(); ++p) {
@@ -72,7 +61,7 @@ constexpr bool every_cell_named() {
   }
   return true;
 }
-static_assert(every_cell_named(), "every language of the grid has its badge and name");
+static_assert(every_cell_named(), "the table follows the grid, each language with its badge");
 
 struct Button {
   common::Rect box;

@@ -1,7 +1,9 @@
 #include "ui/panel.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "common/saturate.hpp"
 #include "pixels/layers.hpp"
@@ -191,18 +193,27 @@ Look read_look(const ComputedStyle& s) {
 
 // The drop shadow, then the body: a cut-corner block whose colour runs from the background to
 // the background-bottom colour.
-void append_base(std::vector<pixels::Layer>& layers, const Look& k, const Box& b) {
-  if (b.w <= 0 || b.h <= 0) return;
+// The shadow and the body: at most two layers, held without an allocation.
+struct BaseLayers {
+  std::array<pixels::Layer, 2> items;
+  std::size_t count = 0;
+  std::span<const pixels::Layer> view() const { return std::span(items).first(count); }
+};
+
+BaseLayers base_layers(const Look& k, const Box& b) {
+  BaseLayers out;
+  if (b.w <= 0 || b.h <= 0) return out;
   if (k.shadow_alpha > 0.0f) {
-    layers.push_back(pixels::Layer::of_cut_block(b.x + k.shadow_dx, b.y + k.shadow_dy, b.w, b.h,
-                                                 k.cut, to_argb(k.shadow, k.shadow_alpha)));
+    out.items[out.count++] = pixels::Layer::of_cut_block(
+        b.x + k.shadow_dx, b.y + k.shadow_dy, b.w, b.h, k.cut, to_argb(k.shadow, k.shadow_alpha));
   }
   const pixels::RowRamp ramp{
       {static_cast<float>(alpha_byte(k.top.a * k.op)), static_cast<float>(k.top.r),
        static_cast<float>(k.top.g), static_cast<float>(k.top.b)},
       {static_cast<float>(alpha_byte(k.bottom.a * k.op)), static_cast<float>(k.bottom.r),
        static_cast<float>(k.bottom.g), static_cast<float>(k.bottom.b)}};
-  layers.push_back(pixels::Layer::of_cut_ramp(b.x, b.y, b.w, b.h, k.cut, ramp));
+  out.items[out.count++] = pixels::Layer::of_cut_ramp(b.x, b.y, b.w, b.h, k.cut, ramp);
+  return out;
 }
 
 // The glow rings lie wholly outside the body (ring o has the cut plus o, so each of its pixels
@@ -230,15 +241,14 @@ void draw_styled_panel(FrameBuffer& frame, std::int32_t x, std::int32_t y, std::
                        std::int32_t h, const ComputedStyle& s) {
   const Look k = read_look(s);
   const Box b{x, y, w, h};
-  std::vector<pixels::Layer> layers;
-  append_base(layers, k, b);
-  pixels::draw_layers(frame, layers);
+  pixels::draw_layers(frame, base_layers(k, b).view());
   draw_chrome(frame, k, b, s);
 }
 
 void append_panel_layers(std::vector<pixels::Layer>& layers, std::int32_t x, std::int32_t y,
                          std::int32_t w, std::int32_t h, const ComputedStyle& s) {
-  append_base(layers, read_look(s), Box{x, y, w, h});
+  const BaseLayers base = base_layers(read_look(s), Box{x, y, w, h});
+  layers.insert(layers.end(), base.view().begin(), base.view().end());
 }
 
 void draw_panel_chrome(FrameBuffer& frame, std::int32_t x, std::int32_t y, std::int32_t w,

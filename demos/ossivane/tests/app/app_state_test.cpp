@@ -257,6 +257,10 @@ TEST(ResetApp, StartStateAgainKeepingTheWindowAndCaches) {
   app.wheel_accumulator = 0.7f;
   app.status_message = "no se pudo guardar";
 
+  // A kept backdrop points at pictures of the store about to be emptied.
+  app.backdrop.layers.push_back(pixels::Layer::of_fill(0, 0, 1, 1, 0xFF000000u));
+  app.backdrop.pixels.assign(4, 0u);
+
   write_settings(folder, "ja");
   clock.advance(42s);
   const platform::Instant now = clock.now();
@@ -274,6 +278,8 @@ TEST(ResetApp, StartStateAgainKeepingTheWindowAndCaches) {
   }
 
   EXPECT_TRUE(app.images.entries.empty());
+  EXPECT_TRUE(app.backdrop.layers.empty());
+  EXPECT_TRUE(app.backdrop.pixels.empty());
   EXPECT_TRUE(app.gallery_entries.empty());
   EXPECT_EQ(app.gallery_total, 0u);
   EXPECT_FALSE(app.playthrough);

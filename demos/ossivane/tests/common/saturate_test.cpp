@@ -39,6 +39,19 @@ TEST(Saturate, RoundsHalfAwayFromZeroAndSaturatesEveryType) {
   }
 }
 
+TEST(Saturate, AddHoldsAtTheBounds) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    std::int64_t a, b, sum;
+  };
+  const Case cases[] = {
+      {1, 2, 3}, {kMax, 1, kMax}, {kMax - 1, 1, kMax}, {kMax, -1, kMax - 1},
+      {kMin, -1, kMin}, {kMin, 1, kMin + 1}, {1, kMin, kMin + 1}, {-1, kMax, kMax - 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(add_saturate(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}
+
 TEST(Saturate, TruncatesTowardZeroWithoutRounding) {
   EXPECT_EQ(saturate<std::int32_t>(-1.9f), -1);
   EXPECT_EQ(saturate<std::int32_t>(1.9f), 1);
