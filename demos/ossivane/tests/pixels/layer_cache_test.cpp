@@ -50,6 +50,11 @@ TEST(LayerCache, RepeatedPassesGiveTheUncachedPixelsAndOnlyCoveringPassesAreKept
       {"picture moved", {Layer::of_picture(room, 0, 1)}, false},
       {"faded picture", {Layer::of_faded_picture(room, 0, 0, 0.5f)}, false},
       {"fills only", {Layer::of_fill(0, 0, 40, 24, 0xFF102030)}, false},
+      // Both leave the old frame as it was.
+      {"no layers", {}, false},
+      {"clear fills only",
+       {Layer::of_fill(0, 0, 40, 24, 0x00FFFFFF), Layer::of_cut_block(-2, -2, 44, 28, 0, 0x00102030)},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

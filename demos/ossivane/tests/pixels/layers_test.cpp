@@ -23,15 +23,55 @@ DecodedImage random_picture(std::mt19937& rng, std::uint64_t w, std::uint64_t h)
   return img;
 }
 
+DecodedImage opaque_picture(std::mt19937& rng, std::uint64_t w, std::uint64_t h) {
+  DecodedImage img = random_picture(rng, w, h);
+  for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  return img;
+}
+
+// An opaque fill, or a picture at least as large as the frame, over the whole frame but one
+// pixel short of one edge (the others overhanging it by a little): it stores none of the
+// pixels along that edge, so the layers under it show there. Drawn into `expect` as well.
+Layer one_short_of_an_edge(std::mt19937& rng, FrameBuffer& expect, const DecodedImage& cover) {
+  const auto fw = static_cast<std::int32_t>(expect.width);
+  const auto fh = static_cast<std::int32_t>(expect.height);
+  const std::uint32_t edge = rng() % 4;  // left, right, top, bottom
+  if (rng() % 2) {
+    const auto over = static_cast<std::int32_t>(rng() % 3);
+    std::int32_t x0 = -over, y0 = -over, x1 = fw + over, y1 = fh + over;
+    switch (edge) {
+      case 0: x0 = 1; break;
+      case 1: x1 = fw - 1; break;
+      case 2: y0 = 1; break;
+      default: y1 = fh - 1; break;
+    }
+    const std::uint32_t c = 0xFF000000u | rng();
+    fill_rect(expect, x0, y0, x1 - x0, y1 - y0, c);
+    return Layer::of_fill(x0, y0, x1 - x0, y1 - y0, c);
+  }
+  const auto iw = static_cast<std::int32_t>(cover.width);
+  const auto ih = static_cast<std::int32_t>(cover.height);
+  std::int32_t x = -static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(iw - fw + 1));
+  std::int32_t y = -static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(ih - fh + 1));
+  switch (edge) {
+    case 0: x = 1; break;
+    case 1: x = fw - 1 - iw; break;
+    case 2: y = 1; break;
+    default: y = fh - 1 - ih; break;
+  }
+  blit_image(expect, x, y, cover);
+  return Layer::of_picture(cover, x, y);
+}
+
 TEST(Layers, RowByRowEqualsDrawingEachLayerOverTheWholeFrame) {
   std::mt19937 rng(4242);
   const DecodedImage big = random_picture(rng, 41, 29);
   const DecodedImage small = random_picture(rng, 9, 6);
   // Opaque and wider than the frame, so it stores whole rows and hides the layers under them;
   // one clear pixel keeps its last row from doing so.
-  DecodedImage opaque = random_picture(rng, 45, 12);
-  for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
+  DecodedImage opaque = opaque_picture(rng, 45, 12);
   opaque.rgba[(11 * 45 + 20) * 4 + 3] = 0;
+  const DecodedImage cover = opaque_picture(rng, 40, 26);
   const VerticalGradient g{{13.0f, 6.0f, 17.0f}, {29.0f, 10.0f, 31.0f}};
   for (int trial = 0; trial < 200; ++trial) {
     std::vector<Layer> layers;
@@ -40,7 +80,7 @@ TEST(Layers, RowByRowEqualsDrawingEachLayerOverTheWholeFrame) {
     const int count = 1 + static_cast<int>(rng() % 6);
     auto coord = [&](int span) { return static_cast<std::int32_t>(rng() % (2 * span)) - span / 2; };
     for (int k = 0; k < count; ++k) {
-      switch (rng() % 6) {
+      switch (rng() % 8) {
         case 0:
           layers.push_back(Layer::of_gradient(g));
           fill_vertical_gradient(expect, g);
@@ -66,6 +106,7 @@ TEST(Layers, RowByRowEqualsDrawingEachLayerOverTheWholeFrame) {
           blit_image(expect, x, y, opaque);
           break;
         }
+        case 4: layers.push_back(one_short_of_an_edge(rng, expect, cover)); break;
         default: {
           const std::int32_t x = coord(50), y = coord(30), w = coord(60), h = coord(40);
           // Some opaque fills over whole rows as well.
@@ -89,11 +130,10 @@ TEST(Layers, RowByRowEqualsDrawingEachLayerOverTheWholeFrame) {
 
 // Wide enough rows for every vector path, cut-corner blocks with one colour or a ramp, and
 // stacks longer than one sweep of the fill kernels, over an opaque picture, a gradient, an
-// opaque fill or the frame itself.
+// opaque fill, a layer one pixel short of an edge or the frame itself.
 TEST(Layers, CutBlocksAndLongStacksEqualDrawingEachLayerOverTheWholeFrame) {
   std::mt19937 rng(99);
-  DecodedImage opaque = random_picture(rng, 230, 40);
-  for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
+  DecodedImage opaque = opaque_picture(rng, 230, 40);
   opaque.rgba[(17 * 230 + 100) * 4 + 3] = 254;  // one row that does not cover
   const DecodedImage mixed = random_picture(rng, 150, 30);
   const VerticalGradient g{{40.0f, 6.0f, 17.0f}, {-29.0f, 100.0f, 31.0f}};
@@ -105,7 +145,7 @@ TEST(Layers, CutBlocksAndLongStacksEqualDrawingEachLayerOverTheWholeFrame) {
     FrameBuffer expect(203, 37, 0xFF000000u | rng());
     FrameBuffer got = expect;
     std::vector<Layer> layers;
-    switch (trial % 4) {
+    switch (trial % 5) {
       case 0:
         layers.push_back(Layer::of_picture(opaque, -static_cast<std::int32_t>(rng() % 20), -2));
         blit_image(expect, static_cast<std::int32_t>(layers.back().x), -2, opaque);
@@ -120,6 +160,7 @@ TEST(Layers, CutBlocksAndLongStacksEqualDrawingEachLayerOverTheWholeFrame) {
         fill_rect(expect, -3, 5, 300, 20, c);
         break;
       }
+      case 3: layers.push_back(one_short_of_an_edge(rng, expect, opaque)); break;
       default: break;
     }
     const int count = static_cast<int>(rng() % 24);
@@ -132,7 +173,7 @@ TEST(Layers, CutBlocksAndLongStacksEqualDrawingEachLayerOverTheWholeFrame) {
       const std::int64_t h = tall ? 60 : static_cast<std::int64_t>(rng() % 45) - 3;
       const std::int64_t cut = static_cast<std::int64_t>(rng() % 30) - 2;
       // No pictures in the tall stacks: each would blend the fills gathered below it.
-      const std::uint32_t kind = tall ? std::array<std::uint32_t, 3>{0, 1, 3}[rng() % 3] : rng() % 5;
+      const std::uint32_t kind = tall ? std::array<std::uint32_t, 3>{0, 1, 3}[rng() % 3] : rng() % 6;
       switch (kind) {
         case 0: {
           const std::uint32_t c = any_color();
@@ -159,6 +200,7 @@ TEST(Layers, CutBlocksAndLongStacksEqualDrawingEachLayerOverTheWholeFrame) {
           blit_image(expect, px, py, mixed);
           break;
         }
+        case 5: layers.push_back(one_short_of_an_edge(rng, expect, opaque)); break;
         default: {
           const std::uint32_t c = any_color();
           const auto fx = static_cast<std::int32_t>(x), fy = static_cast<std::int32_t>(y);
