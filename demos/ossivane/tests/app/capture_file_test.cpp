@@ -2,7 +2,6 @@
 #include "app/capture_file.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/write_signals.hpp"
 #include "capture_pictures.hpp"
 #include "run_ossivane.hpp"
 
@@ -107,7 +107,7 @@ std::string capture_on_full_disk(const fs::path& path) {
     ::close(report[0]);
     const rlimit limit{64, 64};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(5);
-    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    ignore_write_signals();  // as the program does: a write past the limit fails with EFBIG
     std::FILE* out = std::tmpfile();
     const common::Status r = write_capture(path.string(), sample_frame(), "de prueba", out);
     const std::string text = r ? "ok" : r.error().one_line();

@@ -183,6 +183,27 @@ TEST_F(CaptureCli, OnlyPngNamesAreWrittenAndAMissingFolderFailsWithTheSystemsErr
   EXPECT_EQ(listing(work_.path()), std::vector<std::string>{});
 }
 
+// A write past the file-size limit fails with EFBIG instead of killing the program: the
+// capture reports it, the old picture stays and no sibling is left behind.
+TEST_F(CaptureCli, AFileSizeLimitFailsTheCaptureAndKeepsTheOldFile) {
+  const RunResult first = run({"--capture-title", "shot.png"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string old = slurp(work_ / "shot.png");
+  // Room for everything the program prints, not for the picture.
+  const rlim_t limit = old.size() / 2;
+  ASSERT_GT(limit, 4096u) << "the picture is too small to tell the two apart";
+
+  const RunResult r = run_ossivane({"--capture-title", "shot.png"}, environment(), work_.path(),
+                                   Stdout::Capture, limit);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, fmt::format("{}Error: no se pudo guardar la captura shot.png\n\nCaused by:\n"
+                               "    File too large\n",
+                               kBanner));
+  EXPECT_EQ(listing(work_.path()), std::vector<std::string>{"shot.png"});
+  EXPECT_TRUE(slurp(work_ / "shot.png") == old) << "the old picture changed";
+}
+
 TEST_F(CaptureCli, AnUnknownLanguageFailsBeforeAnythingIsPaintedOrSaved) {
   const std::vector<std::string> cases[] = {
       {"--capture-options", "out.png", "xx"},

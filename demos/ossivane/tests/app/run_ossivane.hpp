@@ -1,12 +1,14 @@
 // Runs the real ossivane executable in a child process with exactly the given environment and
 // collects its standard output, standard error and exit status. A run that outlasts its time
-// (a game that opened after all) is killed by its pid.
+// (a game that opened after all) is killed by its pid. A file-size limit, when given, holds for
+// every file the child writes, its redirected streams included.
 #pragma once
 
 #include <fcntl.h>
 #include <signal.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -53,7 +56,8 @@ inline std::map<std::string, std::string> player_environment(const fs::path& pla
 
 inline RunResult run_ossivane(const std::vector<std::string>& args,
                               const std::map<std::string, std::string>& env,
-                              const fs::path& cwd, Stdout mode = Stdout::Capture) {
+                              const fs::path& cwd, Stdout mode = Stdout::Capture,
+                              std::optional<rlim_t> file_size_limit = std::nullopt) {
   ScratchDir capture;
   const fs::path out_file = capture / "stdout";
   const fs::path err_file = capture / "stderr";
@@ -79,6 +83,10 @@ inline RunResult run_ossivane(const std::vector<std::string>& args,
       ::dup2(out, 1);
     }
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (file_size_limit) {
+      const rlimit limit{*file_size_limit, *file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    }
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

@@ -1,0 +1,12 @@
+#include "app/write_signals.hpp"
+
+#include <csignal>
+
+namespace ossivane::app {
+
+void ignore_write_signals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace ossivane::app
