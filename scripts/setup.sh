@@ -10,8 +10,8 @@ PACKAGES=(
   libicu-dev libtsl-ordered-map-dev libfontconfig-dev libfmt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libpng-dev
   fonts-dejavu-core fonts-noto-cjk fonts-freefont-ttf
-  # The desktop test: an X server of its own, real input, and the window's pixels read back.
-  xvfb xdotool x11-apps
+  # The desktop test: an X server of its own, real input, the window's pixels and hints read back.
+  xvfb xdotool x11-apps x11-utils
 )
 # The fuzz targets need clang's runtime; only asked for when clang itself is present.
 if command -v clang++ >/dev/null 2>&1; then

@@ -19,6 +19,10 @@ common::Result<std::shared_ptr<VideoSession>> VideoSession::start() {
   if (std::shared_ptr<VideoSession> s = running().lock()) return s;
   // SDL reads the variable itself, so ask the same environment it does.
   const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  // The game draws every pixel itself: SDL's plain framebuffer starts no renderer threads and
+  // keeps the window's own size hints. At the default priority, so the player's
+  // SDL_FRAMEBUFFER_ACCELERATION still decides.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   // Video only: other subsystems (joysticks, sensors) would make SDL poll while it waits.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return std::unexpected(common::Error(SDL_GetError()).context("no hay pantalla"));

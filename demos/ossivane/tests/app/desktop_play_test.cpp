@@ -71,6 +71,14 @@ std::optional<std::uint64_t> cpu_ns(pid_t pid) {
   return total;
 }
 
+// The threads of a process, from /proc.
+std::size_t thread_count(pid_t pid) {
+  std::error_code ec;
+  std::size_t n = 0;
+  for (fs::directory_iterator it(fmt::format("/proc/{}/task", pid), ec), end; !ec && it != end; it.increment(ec)) ++n;
+  return n;
+}
+
 // The parent of a process, from /proc.
 std::optional<pid_t> parent_of(pid_t pid) {
   std::ifstream in(fmt::format("/proc/{}/stat", pid));
@@ -137,8 +145,9 @@ class DesktopPlay : public ::testing::Test {
 #ifdef TAMSEL_SANITIZED
     GTEST_SKIP() << "the desktop run is left out of the sanitizer build";
 #endif
-    for (const char* t : {"Xvfb", "xdotool", "xwd"}) {
-      ASSERT_TRUE(on_path(t)) << t << " is missing: scripts/setup.sh installs xvfb, xdotool and x11-apps";
+    for (const char* t : {"Xvfb", "xdotool", "xwd", "xprop"}) {
+      ASSERT_TRUE(on_path(t)) << t << " is missing: scripts/setup.sh installs xvfb, xdotool, "
+                                      "x11-apps and x11-utils";
     }
     // A game that restarts itself leaves its new instance to us when it ends.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -325,6 +334,8 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   window_ = window_of(game.pid());
   ASSERT_FALSE(window_.empty()) << testing::slurp(scratch_ / "game.err");
   const auto mapped = Clock::now();
+  // Off the title's hot regions, so that nothing eases and the idle cycle runs alone.
+  xdotool({"mousemove", "--window", window_, std::to_string(kNowhere.x), std::to_string(kNowhere.y)});
   ASSERT_TRUE(wait_for(
       [&] {
         const auto shot = screenshot();
@@ -339,6 +350,27 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
       "first frame = {} ms after launch (window mapped at {} ms; a frame counts as shown once "
       "the window's pixels, read back with xwd, are no longer one flat colour)",
       ms(first_frame), ms(mapped)));
+
+  // The idle title right after its first frame: it wakes only for its moods and their crossfades.
+  {
+    const auto cpu_before = cpu_ns(game.pid());
+    const auto wall_before = Clock::now();
+    std::this_thread::sleep_for(12s);
+    const auto cpu_after = cpu_ns(game.pid());
+    const double wall_s = std::chrono::duration<double>(Clock::now() - wall_before).count();
+    ASSERT_TRUE(cpu_before && cpu_after);
+    const double cpu_ms = double(*cpu_after - *cpu_before) / 1e6;
+    const double percent = cpu_ms / (wall_s * 1000.0) * 100.0;
+    figures.push_back(fmt::format("idle title cpu = {:.1f}% of one core ({:.2f} ms of cpu over {:.1f} s "
+                                  "of the idle title, {} thread(s))",
+                                  percent, cpu_ms, wall_s, thread_count(game.pid())));
+    EXPECT_LT(percent, 50.0);  // only a loop that never sleeps comes near this
+  }
+
+  // The window manager is told the smallest size the game may be given.
+  const std::optional<std::string> hints = tool({"xprop", "-id", window_, "WM_NORMAL_HINTS"});
+  ASSERT_TRUE(hints) << testing::slurp(scratch_ / "tool.err");
+  EXPECT_NE(hints->find("program specified minimum size: 640 by 360"), std::string::npos) << *hints;
   look("title");
 
   // Options: German, then the gallery and back.
