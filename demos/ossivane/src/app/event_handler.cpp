@@ -42,6 +42,8 @@ void redraw(App& app, const EventHooks& hooks) {
     case PresentOutcome::no_window:
     case PresentOutcome::presented:
       app.dirty = frame_keeps_changing(frame_flags(app));
+      app.changed_since_shown = false;
+      app.last_shown_at = platform::monotonic_now();
       return;
   }
 }
@@ -58,7 +60,9 @@ common::Status about_to_wait(App& app, platform::LoopControl& loop, const EventH
   const Pacing p = decide_pacing({.flags = frame_flags(app),
                                   .presentable = app.window && app.window->presentable(),
                                   .now = platform::monotonic_now(),
-                                  .next_mood_at = app.next_mood_at});
+                                  .next_mood_at = app.next_mood_at,
+                                  .last_shown_at = app.last_shown_at,
+                                  .changed_since_shown = app.changed_since_shown});
   app.dirty = p.dirty;
   if (p.request_redraw) loop.request_redraw();
   loop.set_control_flow(p.flow);
@@ -143,6 +147,13 @@ common::Status handle_event(App& app, const platform::Event& event,
   };
   // Window events leave the loop waiting; the idle point that follows sets the flow that counts.
   bool window_event = true;
+  // Whether this event marks the frame dirty, read on a clean flag: an animating frame is dirty
+  // already. Redraws and idle points read and set the flag themselves.
+  const bool input = !std::holds_alternative<platform::RedrawRequested>(event) &&
+                     !std::holds_alternative<platform::AboutToWait>(event) &&
+                     !std::holds_alternative<platform::Exposed>(event);
+  const bool was_dirty = app.dirty;
+  if (input) app.dirty = false;
   const common::Status result = std::visit(
       Overloaded{
           [&](const platform::Resumed&) -> common::Status {
@@ -220,6 +231,10 @@ common::Status handle_event(App& app, const platform::Event& event,
           },
       },
       event);
+  if (input) {
+    if (app.dirty) app.changed_since_shown = true;
+    app.dirty = app.dirty || was_dirty;
+  }
   if (window_event) loop.set_control_flow(platform::ControlFlow::wait());
   return result;
 }

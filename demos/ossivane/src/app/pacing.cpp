@@ -21,11 +21,15 @@ bool frame_animates(const FrameFlags& f) {
   return f.title_animating || f.lists_animating || (f.crossfading && f.screen == Screen::Title);
 }
 
-bool frame_keeps_changing(const FrameFlags& f) {
-  const bool revealing =
-      f.screen == Screen::Play && !f.text_revealed && f.has_fonts && !f.show_art;
-  return frame_animates(f) || revealing;
+namespace {
+
+bool revealing(const FrameFlags& f) {
+  return f.screen == Screen::Play && !f.text_revealed && f.has_fonts && !f.show_art;
 }
+
+}  // namespace
+
+bool frame_keeps_changing(const FrameFlags& f) { return frame_animates(f) || revealing(f); }
 
 Pacing decide_pacing(const PacingInput& in) {
   const FrameFlags& f = in.flags;
@@ -38,6 +42,12 @@ Pacing decide_pacing(const PacingInput& in) {
   const bool dirty = f.dirty || frame_keeps_changing(f) || mood_due;
   if (!dirty) return {false, false, until_mood};
   if (!in.presentable) return {true, false, ControlFlow::wait()};
+  // An animation alone waits for its next wake-up; input, a due mood and the reveal do not.
+  const bool only_animating =
+      frame_animates(f) && !in.changed_since_shown && !mood_due && !revealing(f);
+  if (only_animating && in.last_shown_at && in.now < *in.last_shown_at + kAnimationWakeup) {
+    return {true, false, ControlFlow::wait_until(*in.last_shown_at + kAnimationWakeup)};
+  }
   const ControlFlow flow =
       frame_animates(f) ? ControlFlow::wait_until(in.now + kAnimationWakeup) : until_mood;
   return {true, true, flow};

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "platform/control_flow.hpp"
 #include "platform/monotonic_clock.hpp"
@@ -43,6 +44,8 @@ struct PacingInput {
   bool presentable = false;  // a window that can show a frame now
   platform::Instant now{};
   platform::Instant next_mood_at{};
+  std::optional<platform::Instant> last_shown_at;  // none: never, which counts as long ago
+  bool changed_since_shown = false;
 };
 
 struct Pacing {
@@ -55,7 +58,9 @@ struct Pacing {
 // The decision at an idle point. The idle title (title screen, nothing selected, art view off)
 // marks the frame dirty once the next mood is due, and otherwise sleeps until then. A dirty
 // frame asks for a redraw only when it can be shown; one that cannot waits for the next window
-// event. The loop is never told to wait until an instant that has already come.
+// event. A frame that changes only because an animation runs is not redrawn sooner than 16 ms
+// after the last frame was shown; until then the loop waits for that instant. The loop is never
+// told to wait until an instant that has already come.
 Pacing decide_pacing(const PacingInput& in);
 
 }  // namespace ossivane::app

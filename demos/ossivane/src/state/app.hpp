@@ -54,6 +54,7 @@ struct App {
   Instant next_mood_at;
   Instant hover_clock;  // with choice_hover: the eased list hover
   Instant reveal_started_at;
+  std::optional<Instant> last_shown_at;  // when the last frame was shown; none yet
 
   text::LanguageFontMap language_fonts;
   images::ImageStore images;
@@ -90,6 +91,9 @@ struct App {
   bool save_exists = false;
   bool restart_requested = false;
   bool dirty = true;
+  // An event marked the frame dirty since the last frame was shown: an animating frame stays
+  // dirty, so `dirty` alone cannot tell.
+  bool changed_since_shown = false;
   Screen screen = Screen::Title;
   Screen return_screen = Screen::Options;
 };

@@ -257,6 +257,50 @@ TEST(HandleEvent, WindowEventsChangeTheAppAndLeaveTheLoopWaiting) {
   }
 }
 
+// An animating frame is dirty already; what an event marks is noted apart, for the pacing.
+TEST(HandleEvent, AnEventThatMarksTheFrameIsNotedUntilTheFrameIsShown) {
+  using namespace platform;
+  struct Row {
+    const char* what;
+    Event event;
+    bool noted;
+  };
+  const Row rows[] = {
+      {"pointer moved", PointerMoved{10, 10}, true},
+      {"resized", Resized{}, true},
+      {"a key whose action repaints", KeyInput{KeyCode::Enter, true, false}, true},
+      {"a key whose action changes nothing", KeyInput{KeyCode::KeyR, true, false}, false},
+      {"focus gained", FocusGained{}, false},
+      {"an expose", Exposed{}, false},
+      {"a release of another button", MouseButtonInput{MouseButton::Right, false}, false},
+  };
+  for (const Row& r : rows) {
+    App app = fresh_app();
+    app.screen = Screen::Title;
+    app.title_animating = true;
+    app.dirty = true;
+    FakeLoop loop;
+    Calls calls;
+    EventHooks hooks = calls.hooks();
+    hooks.key = [](App& a, KeyCode k) {
+      if (k == KeyCode::Enter) a.dirty = true;
+    };
+    ASSERT_TRUE(handle_event(app, r.event, loop, hooks)) << r.what;
+    EXPECT_EQ(app.changed_since_shown, r.noted) << r.what;
+    EXPECT_TRUE(app.dirty) << r.what << ": the animation still wants its frame";
+  }
+
+  platform::FakeMonotonicClock clock;
+  App app = fresh_app();
+  app.changed_since_shown = true;
+  app.dirty = true;
+  FakeLoop loop;
+  Calls calls;
+  ASSERT_TRUE(handle_event(app, platform::RedrawRequested{}, loop, calls.hooks()));
+  EXPECT_FALSE(app.changed_since_shown);
+  EXPECT_EQ(app.last_shown_at, clock.now());
+}
+
 TEST(HandleEvent, AWindowThatCannotBeMadeEndsTheGameAndResumeKeepsTheFlow) {
   App app = fresh_app();
   FakeLoop loop;

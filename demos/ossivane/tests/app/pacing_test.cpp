@@ -4,8 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
 
 namespace ossivane::app {
+
+// For readable failures.
+void PrintTo(const Pacing& p, std::ostream* os) {
+  *os << "{dirty " << p.dirty << ", redraw " << p.request_redraw << ", "
+      << (p.flow.kind == platform::ControlFlow::Kind::Wait ? "wait" : "wait until")
+      << (p.flow.kind == platform::ControlFlow::Kind::Wait
+              ? std::string()
+              : " +" + std::to_string((p.flow.until - (platform::Instant{} + std::chrono::hours(1))) /
+                                      std::chrono::milliseconds(1)) + " ms")
+      << "}";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -23,6 +38,8 @@ struct Row {
   bool presentable;
   Instant next_mood_at;
   Pacing expected;
+  std::optional<Instant> last_shown_at = std::nullopt;  // never, unless a row says
+  bool changed_since_shown = false;
 };
 
 FrameFlags on(Screen s) {
@@ -43,6 +60,10 @@ FrameFlags selected(FrameFlags f, std::uint64_t i) {
 const ControlFlow kWait = ControlFlow::wait();
 const ControlFlow kTick = ControlFlow::wait_until(kNow + 16ms);
 const ControlFlow kUntilMood = ControlFlow::wait_until(kMoodAhead);
+// A frame shown 5 ms ago is redrawn for an animation 11 ms from now; one shown 20 ms ago at once.
+const Instant kShownRecently = kNow - 5ms;
+const Instant kShownLongAgo = kNow - 20ms;
+const ControlFlow kUntilNextTick = ControlFlow::wait_until(kShownRecently + 16ms);
 
 TEST(DecidePacing, Table) {
   using F = FrameFlags;
@@ -96,13 +117,70 @@ TEST(DecidePacing, Table) {
        {true, false, kWait}},
       {"a clean idle title that cannot be shown still sleeps until the mood", on(Screen::Title),
        false, kMoodAhead, {false, false, kUntilMood}},
+      // Input during an animation is drawn at once, however recent the last frame.
+      {"input while the reveal runs", with(with(on(Screen::Play), &F::text_revealed, false), &F::dirty),
+       true, kMoodPast, {true, true, kWait}, kShownRecently, true},
+      {"a reveal alongside list easing is not held back",
+       with(with(on(Screen::Play), &F::text_revealed, false), &F::lists_animating), true, kMoodPast,
+       {true, true, kTick}, kShownRecently},
+      {"a mood that comes due during hover easing",
+       with(with(on(Screen::Title), &F::title_animating), &F::dirty), true, kMoodPast,
+       {true, true, kTick}, kShownRecently},
+      {"a clean frame shown just now still sleeps", on(Screen::Options), true, kMoodPast,
+       {false, false, kWait}, kShownRecently},
   };
   for (const Row& r : rows) {
-    const Pacing got = decide_pacing(
-        {.flags = r.flags, .presentable = r.presentable, .now = kNow, .next_mood_at = r.next_mood_at});
+    const Pacing got = decide_pacing({.flags = r.flags,
+                                      .presentable = r.presentable,
+                                      .now = kNow,
+                                      .next_mood_at = r.next_mood_at,
+                                      .last_shown_at = r.last_shown_at,
+                                      .changed_since_shown = r.changed_since_shown});
     EXPECT_EQ(got.dirty, r.expected.dirty) << r.what;
     EXPECT_EQ(got.request_redraw, r.expected.request_redraw) << r.what;
     EXPECT_EQ(got.flow, r.expected.flow) << r.what;
+  }
+}
+
+// Every animation, with its last frame shown 5 or 20 ms ago, with and without an event since.
+TEST(DecidePacing, AnimationsAreRedrawnNoSoonerThan16msAfterTheLastFrame) {
+  using F = FrameFlags;
+  const std::pair<const char*, FrameFlags> animations[] = {
+      {"title hover easing", with(with(on(Screen::Title), &F::title_animating), &F::dirty)},
+      {"list hover easing on the play screen", with(with(on(Screen::Play), &F::lists_animating), &F::dirty)},
+      {"list hover easing on the resume screen", with(with(on(Screen::Resume), &F::lists_animating), &F::dirty)},
+      {"the title's crossfade", with(with(on(Screen::Title), &F::crossfading), &F::dirty)},
+  };
+  struct Case {
+    Instant shown;
+    bool changed;
+    Pacing expected;
+  };
+  const Case cases[] = {
+      {kShownRecently, false, {true, false, kUntilNextTick}},
+      {kShownRecently, true, {true, true, kTick}},
+      {kShownLongAgo, false, {true, true, kTick}},
+      {kShownLongAgo, true, {true, true, kTick}},
+      {kNow - 16ms, false, {true, true, kTick}},  // the tick itself has come
+  };
+  for (const auto& [what, flags] : animations) {
+    for (const Case& c : cases) {
+      const Pacing got = decide_pacing({.flags = flags,
+                                        .presentable = true,
+                                        .now = kNow,
+                                        .next_mood_at = kMoodAhead,
+                                        .last_shown_at = c.shown,
+                                        .changed_since_shown = c.changed});
+      EXPECT_EQ(got, c.expected) << what << ", shown " << (kNow - c.shown) / 1ms
+                                 << " ms ago, event since: " << c.changed;
+    }
+    // Also before the window can show anything: wait for it, as without a recent frame.
+    const Pacing hidden = decide_pacing({.flags = flags,
+                                         .presentable = false,
+                                         .now = kNow,
+                                         .next_mood_at = kMoodAhead,
+                                         .last_shown_at = kShownRecently});
+    EXPECT_EQ(hidden, (Pacing{true, false, kWait})) << what;
   }
 }
 

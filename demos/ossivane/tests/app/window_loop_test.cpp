@@ -16,7 +16,9 @@
 #include "platform/event_loop.hpp"
 #include "screens/gallery_geometry.hpp"
 #include "screens/options_screen.hpp"
+#include "screens/title_mood.hpp"
 #include "support/look.hpp"
+#include "support/loop_watchdog.hpp"
 #include "support/sdl_dummy.hpp"
 
 namespace ossivane::app {
@@ -95,14 +97,19 @@ struct Game {
     return h;
   }
 
-  common::Status run() {
+  // Under a watchdog: its close request ends the loop through handle_event.
+  common::Status run(const std::string& waiting_for = "the test's quit") {
     const EventHooks h = hooks();
-    return loop.run([&](const Event& e, EventLoop& l) -> common::Status {
+    const ossivane::testing::LoopWatchdog watchdog;
+    const common::Status s = loop.run([&](const Event& e, EventLoop& l) -> common::Status {
       TRY(handle_event(app, e, l, h));
       if (std::holds_alternative<platform::AboutToWait>(e)) ++idle_points;
-      if (after) after(e);
+      if (after && !watchdog.fired()) after(e);
       return {};
     });
+    watchdog.expect_not_fired(waiting_for + " (" + std::to_string(paints) + " paints, " +
+                              std::to_string(idle_points) + " idle points)");
+    return s;
   }
 };
 
@@ -294,23 +301,37 @@ TEST(WindowLoop, AFrameThatCannotBeShownWaitsForTheWindowWithoutSpinning) {
   EXPECT_EQ(hidden_idle_points, 5);
 }
 
+// On the fake clock, which the loop's waits are read from: each time the loop would sleep until
+// the next mood, that instant comes at once. However slow the machine, every mood is then found
+// at one idle point and painted once, and no idle point passes between moods but these.
 TEST(WindowLoop, TheIdleTitleWakesForItsMoodsAndOnlyThen) {
+  platform::FakeMonotonicClock clock;
+  const platform::Instant start = clock.now();
   Game g;
   g.app.screen = Screen::Title;
-  g.app.next_mood_at = platform::monotonic_now() + 25ms;
+  g.app.next_mood_at = start + 25ms;
   // A stand-in for the title painter: it moves the next mood on, as the real one does.
   g.paint_extra = [](App& a) {
     if (platform::monotonic_now() >= a.next_mood_at) a.next_mood_at += 25ms;
   };
+  std::vector<platform::Instant> slept_until;
   g.after = [&](const Event& e) {
-    if (std::holds_alternative<platform::AboutToWait>(e) && g.paints == 4 && !g.app.dirty) push_quit();
+    if (!std::holds_alternative<platform::AboutToWait>(e) || g.app.dirty) return;
+    const ControlFlow flow = g.loop.control_flow();
+    ASSERT_EQ(flow.kind, ControlFlow::Kind::WaitUntil) << "a clean idle title sleeps until its mood";
+    slept_until.push_back(flow.until);
+    if (g.paints == 4) {
+      push_quit();
+    } else {
+      clock.set(flow.until);
+    }
   };
-  ASSERT_TRUE(g.run());
+  ASSERT_TRUE(g.run("the fourth mood"));
   EXPECT_EQ(g.paints, 4);
-  // Each mood takes an idle point to find it due and one after its redraw, and at most one
-  // more when SDL's millisecond clock wakes the loop a little early; a loop that spun on a
-  // zero wait would pass hundreds.
-  EXPECT_LE(g.idle_points, 1 + 3 * 3 + 1);
+  EXPECT_EQ(slept_until, (std::vector<platform::Instant>{start + 25ms, start + 50ms, start + 75ms,
+                                                         start + 100ms}));
+  // The first paint, then per mood one idle point that finds it due and one after its redraw.
+  EXPECT_EQ(g.idle_points, 2 + 3 * 2);
 }
 
 void push_click_at(std::int32_t x, std::int32_t y) {
@@ -337,22 +358,59 @@ struct RealGame {
   int paints = 0;
   int idle_points = 0;
   std::function<void(const Event&)> after;
+  std::function<void(App&)> after_paint;
 
-  common::Status run() {
+  common::Status run(const std::string& waiting_for = "the test's quit") {
     EventHooks h = game_hooks();
     h.paint = [this, paint = h.paint](App& a) {
       ++paints;
       paint(a);
+      if (after_paint) after_paint(a);
     };
     h.start_new_instance = []() -> common::Status { return common::fail("no en las pruebas"); };
-    return loop.run([&](const Event& e, EventLoop& l) -> common::Status {
+    const ossivane::testing::LoopWatchdog watchdog;
+    const common::Status s = loop.run([&](const Event& e, EventLoop& l) -> common::Status {
       TRY(handle_event(app, e, l, h));
       if (std::holds_alternative<platform::AboutToWait>(e)) ++idle_points;
-      if (after) after(e);
+      if (after && !watchdog.fired()) after(e);
       return {};
     });
+    watchdog.expect_not_fired(waiting_for + " (" + std::to_string(paints) + " paints, " +
+                              std::to_string(idle_points) + " idle points)");
+    return s;
   }
 };
+
+// The title's crossfade on the real clock: frames come at least 16 ms after the one before was
+// shown, so its 0.22 s take at most 16 frames, however fast or slow the paints are.
+TEST(WindowLoop, TheCrossfadeIsPacedAt16ms) {
+  RealGame g;
+  const platform::Instant now = platform::monotonic_now();
+  g.app.screen = Screen::Title;
+  g.app.reduced_motion = false;
+  // The idle cycle's first change is due now; the one after lies 4 s ahead.
+  g.app.idle_since = now - screens::kIdleFirstChange;
+  g.app.next_mood_at = now;
+  std::vector<std::chrono::steady_clock::time_point> painted;
+  bool crossfaded = false;
+  g.after_paint = [&](App& a) {
+    painted.push_back(std::chrono::steady_clock::now());
+    crossfaded = crossfaded || a.crossfading;
+  };
+  g.after = [&](const Event& e) {
+    if (std::holds_alternative<platform::AboutToWait>(e) && crossfaded && !g.app.crossfading &&
+        !g.app.dirty) {
+      push_quit();
+    }
+  };
+  ASSERT_TRUE(g.run("the end of the crossfade"));
+  ASSERT_TRUE(crossfaded) << "the due mood started no crossfade";
+  EXPECT_GE(painted.size(), 2u);
+  EXPECT_LE(painted.size(), 16u);
+  for (std::size_t i = 1; i < painted.size(); ++i) {
+    EXPECT_GE(painted[i] - painted[i - 1], 15ms) << "frame " << i;
+  }
+}
 
 TEST(WindowLoop, TheGamesIdleScreensArePaintedOnce) {
   struct Row {

@@ -3,6 +3,8 @@
 #include "platform/event_loop.hpp"
 
 #include <SDL.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/loop_watchdog.hpp"
 #include "support/sdl_dummy.hpp"
 
 namespace ossivane::platform {
@@ -38,16 +41,24 @@ void push_key(SDL_Scancode scancode) {
   push(e);
 }
 
-// Runs the loop with a handler that records every event and then does `then`.
+// Runs the loop with a handler that records every event and then does `then`, under a
+// watchdog whose close request ends the loop.
 struct Recorder {
   std::vector<std::string> seen;
   std::function<common::Status(const Event&, EventLoop&)> then;
 
   common::Status run(EventLoop& loop) {
-    return loop.run([this](const Event& e, EventLoop& l) -> common::Status {
+    const ossivane::testing::LoopWatchdog watchdog;
+    const common::Status s = loop.run([&](const Event& e, EventLoop& l) -> common::Status {
+      if (watchdog.fired()) {
+        l.exit();
+        return {};
+      }
       seen.emplace_back(name_of(e));
       return then ? then(e, l) : common::Status{};
     });
+    watchdog.expect_not_fired("the events the test expects; seen so far: " + fmt::format("{}", fmt::join(seen, ", ")));
+    return s;
   }
   int count(std::string_view name) const {
     return static_cast<int>(std::count(seen.begin(), seen.end(), name));
