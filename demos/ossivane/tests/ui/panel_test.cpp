@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <expected>
 #include <limits>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "style_fixture.hpp"
+#include "support/child_process.hpp"
 
 namespace ossivane::ui {
 namespace {
@@ -229,18 +231,25 @@ TEST(Panel, ExtremeValuesFinishAndStayInTheFrame) {
       "inner-inset: -1e30; border-width: 1e30; rail-inset: -1e30; rail-offset: 1e30; "
       "rail-center-gap: 1e30; corner-ornament-size: 1e30; gem-size: 1e30; ornament-center: 1; "
       "ornament-sides: 1;");
-  const auto start = std::chrono::steady_clock::now();
-  FrameBuffer f(64, 48, kBack);
-  const std::int32_t boxes[][4] = {
-      {kMin, kMin, kMax, kMax}, {0, 0, kMax, kMax}, {kMax, kMax, kMax, kMax},
-      {-(1 << 30), -(1 << 30), kMax, kMax}, {10, 10, 30, 20}, {kMin, 5, kMax, 9},
-  };
-  for (const auto& b : boxes) {
-    draw_styled_panel(f, b[0], b[1], b[2], b[3], s);
-    draw_styled_panel(f, b[0], b[1], b[2], b[3], ComputedStyle{});
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-  for (std::uint32_t p : f.pixels) ASSERT_EQ(p >> 24, 0xFFu);
+  // Drawn in a child: a loop that runs over the huge ranges is killed at the outer limit and
+  // fails here, instead of holding the test until ctest's timeout.
+  const std::expected<std::string, std::string> drawn = ossivane::testing::report_from_child([&] {
+    FrameBuffer f(64, 48, kBack);
+    const std::int32_t boxes[][4] = {
+        {kMin, kMin, kMax, kMax}, {0, 0, kMax, kMax}, {kMax, kMax, kMax, kMax},
+        {-(1 << 30), -(1 << 30), kMax, kMax}, {10, 10, 30, 20}, {kMin, 5, kMax, 9},
+    };
+    for (const auto& b : boxes) {
+      draw_styled_panel(f, b[0], b[1], b[2], b[3], s);
+      draw_styled_panel(f, b[0], b[1], b[2], b[3], ComputedStyle{});
+    }
+    return std::string(reinterpret_cast<const char*>(f.pixels.data()), f.pixels.size() * sizeof f.pixels[0]);
+  });
+  ASSERT_TRUE(drawn) << drawn.error();
+  std::vector<std::uint32_t> pixels(64 * 48);
+  ASSERT_EQ(drawn->size(), pixels.size() * sizeof pixels[0]);
+  std::memcpy(pixels.data(), drawn->data(), drawn->size());
+  for (std::uint32_t p : pixels) ASSERT_EQ(p >> 24, 0xFFu);
 }
 
 std::vector<std::string> rows_of(const FrameBuffer& f, std::int64_t x0, std::int64_t x1,
