@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <expected>
 #include <string>
 
+#include "support/child_process.hpp"
 #include "support/scratch.hpp"
 #include "support/sdl_dummy.hpp"
 
@@ -41,10 +44,11 @@ TEST(StartDetached, NoArgumentsThisFolderAndOnlyTheStandardStreams) {
   ::close(pipe_fds[0]);
   ::close(pipe_fds[1]);
   ASSERT_TRUE(pid) << pid.error().one_line();
-  int status = 0;
-  ASSERT_EQ(::waitpid(*pid, &status, 0), *pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::expected<int, std::string> status =
+      ossivane::testing::wait_or_kill(*pid, std::chrono::steady_clock::now() + ossivane::testing::kChildLimit);
+  ASSERT_TRUE(status) << "the started program: " << status.error();
+  ASSERT_TRUE(WIFEXITED(*status));
+  ASSERT_EQ(WEXITSTATUS(*status), 0);
 
   std::string standard;
   for (int fd = 0; fd <= 2; ++fd) {
