@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include "common/files.hpp"
 #include "common/process.hpp"
 #include "support/scratch.hpp"
+#include "support/unprivileged.hpp"
 #include "platform/project_dir.hpp"
 
 namespace ossivane::story {
@@ -162,18 +164,25 @@ TEST(WriteAtomically, ParentIsAFile) {
   EXPECT_EQ(slurp(dir.path() / "blocker"), "a file");
 }
 
+// The refusal comes from the read-only folder itself: its parent can be entered, and the
+// write runs as an unprivileged user even when the tests run as root.
 TEST(WriteAtomically, UnwritableFolderKeepsOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  TempDir dir;
-  const fs::path folder = dir.path() / "ro";
+  testing::UnprivilegedScratch dir;
+  ASSERT_FALSE(dir.path().empty()) << "no scratch folder";
+  const fs::path folder = dir / "ro";
   fs::create_directory(folder);
   ASSERT_TRUE(write_text_atomically(folder / "continue.json", "old"));
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  const auto r = write_text_atomically(folder / "continue.json", "new");
+  const testing::StepReport step = dir.run([&] {
+    const auto r = write_text_atomically(folder / "continue.json", "new");
+    return r ? std::string("written") : r.error().one_line();
+  });
   fs::permissions(folder, fs::perms::owner_all);
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message(), "no se pudo escribir " + (folder / "continue.json.tmp").string());
+  if (step.skipped) GTEST_SKIP() << *step.skipped;
+  EXPECT_EQ(step.text, "no se pudo escribir " + (folder / "continue.json.tmp").string() + ": " +
+                           common::system_message(EACCES));
   EXPECT_EQ(slurp(folder / "continue.json"), "old");
+  EXPECT_FALSE(fs::exists(folder / "continue.json.tmp"));
 }
 
 TEST(WriteAtomically, PathTextInMessagesReplacesInvalidBytes) {

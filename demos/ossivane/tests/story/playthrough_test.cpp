@@ -12,6 +12,7 @@
 #include "story/gallery_file.hpp"
 #include "story/save_file.hpp"
 #include "story_fixture.hpp"
+#include "support/unprivileged.hpp"
 
 namespace ossivane::story {
 namespace {
@@ -289,18 +290,30 @@ TEST(Persist, MissingFolderThatCannotBeMade) {
       << *p.save_error;
 }
 
+// The choice is made as an unprivileged user, even when the tests run as root, so the saves
+// folder's own permissions refuse the autosave.
 TEST(Persist, ReadOnlyFolderKeepsThePreviousSave) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   PlayerFolder folder;
+  ossivane::testing::UnprivilegedScratch player;
+  ASSERT_FALSE(player.path().empty()) << "no scratch folder";
+  const fs::path saves = player / "saves";
+  folder.process().set("OSSIVANE_SAVES", saves.native());
   Playthrough p = started();
-  const std::string previous = slurp(folder.continue_file());
-  fs::permissions(folder.saves(), fs::perms::owner_read | fs::perms::owner_exec);
-  const auto r = choose(p, kLook);
-  fs::permissions(folder.saves(), fs::perms::owner_all);
-  ASSERT_TRUE(r);
-  ASSERT_TRUE(p.save_error);
-  EXPECT_TRUE(p.save_error->starts_with("no se pudo escribir ")) << *p.save_error;
-  EXPECT_EQ(slurp(folder.continue_file()), previous);
+  const std::string previous = slurp(saves / "continue.json");
+  const std::string gallery = slurp(saves / "gallery.json");
+  ASSERT_NE(previous, "");
+  ASSERT_NE(gallery, "");
+  fs::permissions(saves, fs::perms::owner_read | fs::perms::owner_exec);
+  const ossivane::testing::StepReport step = player.run([&] {
+    if (auto r = choose(p, kLook); !r) return "choice failed: " + r.error().one_line();
+    return fmt::format("at {}, autosave: {}", p.state.node, p.save_error.value_or("saved"));
+  });
+  fs::permissions(saves, fs::perms::owner_all);
+  if (step.skipped) GTEST_SKIP() << *step.skipped;
+  EXPECT_EQ(step.text, fmt::format("at hall, autosave: no se pudo escribir {}: {}",
+                                   (saves / "continue.json.tmp").string(), std::strerror(EACCES)));
+  EXPECT_EQ(slurp(saves / "continue.json"), previous);
+  EXPECT_EQ(slurp(saves / "gallery.json"), gallery);
 }
 
 TEST(SceneView, FromTheCurrentNode) {
