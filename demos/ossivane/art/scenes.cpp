@@ -645,24 +645,198 @@ void title_garden(Canvas& cv, Rng& rng) {
   vignette(cv, 0.5f);
 }
 
-void title_candy(Canvas& cv, Rng& rng) {
-  vgradient(cv, {{0.0f, hex(0x3A1650)}, {0.5f, hex(0x9A4A86)}, {1.0f, hex(0xF0A8C8)}});
-  for (int i = 0; i < 5; ++i) cloud(cv, rng.range(100, 1800), rng.range(200, 800), rng.range(200, 340), with_alpha(hex(0xFFD6E8), 0.35f), rng);
-  // Spiral sweets.
-  for (int i = 0; i < 7; ++i) {
-    float cx = rng.range(150, 1770), cy = rng.range(180, 900), r = rng.range(50, 130);
-    line(cv, cx, cy, cx + rng.range(-30, 30), cy + r * 3, 10, hex(0xFFF1F7), 1.5f);
-    circle(cv, cx, cy, r, kRose, 1.5f);
-    for (int k = 0; k < 3; ++k) ring(cv, cx, cy, r * (0.25f + 0.25f * float(k)), r * 0.1f, hex(0xFFF1F7), 1.5f);
-    glow(cv, cx - r * 0.3f, cy - r * 0.3f, r * 0.4f, kText, 0.25f);
+// One tier of a cake: a cylinder seen a little from above. `top` and `base` are the centre
+// rows of its top and bottom ellipses, `ry` their half-height.
+struct Tier {
+  float cx, hw, top, base, ry;
+  // The row of the nearer half of the ellipse centred on row `cy` at column x.
+  float front(float x, float cy) const {
+    const float u = std::clamp((x - cx) / hw, -1.0f, 1.0f);
+    return cy + ry * std::sqrt(1 - u * u);
   }
-  // Glossy orbs.
-  for (int i = 0; i < 30; ++i) {
-    float x = rng.range(0, 1920), y = rng.range(0, 1080), r = rng.range(8, 34);
-    Col c = mix(kGold, kRose, rng.uniform());
+};
+
+// The chocolate side of a tier: round in the light of the sky behind it (darker towards its
+// flanks and its foot, a soft sheen on the left, rims lit by the sunset) and shadowed under
+// the icing's lip.
+void tier_side(Canvas& cv, const Tier& t) {
+  const Col dark = hex(0x1E0A16), body = hex(0x4A1D33), sheen = hex(0x6E3050), rim = hex(0xC66A98);
+  const Box b{t.cx - t.hw, t.top, t.cx + t.hw, t.base + t.ry};
+  const int x0 = std::max(0, int(std::floor(b.x0))), x1 = std::min(cv.w, int(std::ceil(b.x1)));
+  const int y0 = std::max(0, int(std::floor(b.y0))), y1 = std::min(cv.h, int(std::ceil(b.y1)) + 1);
+  for (int y = y0; y < y1; ++y) {
+    const float py = float(y) + 0.5f;
+    for (int x = x0; x < x1; ++x) {
+      const float px = float(x) + 0.5f;
+      const float foot = t.front(px, t.base), lip = t.front(px, t.top);
+      const float k = clamp01(foot - py + 0.5f) * clamp01(py - t.top + 0.5f) *
+                      clamp01(px - b.x0 + 0.5f) * clamp01(b.x1 - px + 0.5f);
+      if (k <= 0) continue;
+      const float u = (px - t.cx) / t.hw, round = std::sqrt(std::max(0.0f, 1 - u * u));
+      const float down = clamp01((py - lip) / std::max(foot - lip, 1.0f));
+      Col c = mix(dark, body, 0.3f + 0.7f * round);
+      c = mix(c, sheen, 0.75f * std::exp(-((u + 0.5f) / 0.1f) * ((u + 0.5f) / 0.1f)));
+      c = mix(c, dark, 0.5f * smoothstep(0.55f, 1.0f, down));
+      c = mix(c, dark, 0.55f * (1 - smoothstep(0, 22, py - lip)));
+      c = mix(c, rim, 0.85f * smoothstep(0.955f, 1.0f, std::abs(u)));
+      put(cv.at(x, y), c, k, Mode::Over);
+    }
+  }
+}
+
+// The iced top of a tier: pink, paler towards the back where the sky lights it.
+void tier_icing(Canvas& cv, const Tier& t) {
+  const Col shade = hex(0xD77AA6), icing = hex(0xF5A9CB), light = hex(0xFFD9EA);
+  ellipse(cv, t.cx, t.top, t.hw + 2, t.ry + 1, shade, 1.2f);
+  ellipse(cv, t.cx, t.top - 1, t.hw - 2, t.ry - 1, icing, 1.5f);
+  ellipse(cv, t.cx - t.hw * 0.1f, t.top - t.ry * 0.35f, t.hw * 0.8f, t.ry * 0.45f, with_alpha(light, 0.6f), 4);
+}
+
+// Icing running over a tier's lip in drops of the given lengths.
+void icing_drips(Canvas& cv, const Tier& t, Rng& rng, float shortest, float longest) {
+  const Col icing = hex(0xF5A9CB), shade = hex(0xD77AA6);
+  for (float x = t.cx - t.hw + 10; x < t.cx + t.hw - 8; x += rng.range(22, 40)) {
+    const float lip = t.front(x, t.top), l = rng.range(shortest, longest), w = rng.range(9, 15);
+    line(cv, x, lip - 2, x, lip + l, w, shade, 1.2f);
+    line(cv, x - 1, lip - 2, x - 1, lip + l - 2, w - 3, icing, 1.2f);
+    circle(cv, x - w * 0.15f, lip + l - w * 0.2f, w * 0.16f, with_alpha(hex(0xFFE6F1), 0.8f), 1);
+  }
+}
+
+// A row of piped icing pearls along the ellipse centred on row cy.
+void icing_pearls(Canvas& cv, const Tier& t, float cy, float r) {
+  for (float x = t.cx - t.hw + r; x <= t.cx + t.hw - r + 0.5f; x += r * 1.8f) {
+    const float y = t.front(x, cy) - r * 0.2f;
+    circle(cv, x, y + r * 0.25f, r, hex(0xB85C88), 1.2f);
+    circle(cv, x, y, r, hex(0xF7B4D1), 1.2f);
+    circle(cv, x - r * 0.35f, y - r * 0.35f, r * 0.28f, with_alpha(hex(0xFFF1F7), 0.85f), 1);
+  }
+}
+
+void lollipop(Canvas& cv, float cx, float cy, float r, float stick_x, float stick_y, Col candy) {
+  line(cv, cx, cy, stick_x, stick_y, std::max(7.0f, r * 0.1f), hex(0xFFF1F7), 1.5f);
+  circle(cv, cx, cy, r, candy, 1.5f);
+  for (int k = 0; k < 3; ++k) ring(cv, cx, cy, r * (0.25f + 0.25f * float(k)), r * 0.1f, hex(0xFFF1F7), 1.5f);
+  glow(cv, cx - r * 0.3f, cy - r * 0.3f, r * 0.4f, kText, 0.25f);
+}
+
+// Rolling hills of cream under the curve top(x), glazed pale along their crests.
+template <class T>
+void cream_hills(Canvas& cv, Col c, Col glaze, T&& top) {
+  skyline(cv, c, top);
+  paint(cv, {0, 0, float(cv.w), float(cv.h)}, glaze, Mode::Over, [&](float x, float y) {
+    const float d = y - top(x);
+    return d < 0 ? 0.0f : 0.45f * std::exp(-d / 26) * clamp01(d);
+  });
+}
+
+// A sugared gumdrop sitting on row `base`.
+void gumdrop(Canvas& cv, float cx, float base, float r, Col c) {
+  const float cy = base - r * 0.2f;
+  ellipse(cv, cx + r * 0.15f, base, r * 1.15f, r * 0.22f, with_alpha(hex(0x6A1E48), 0.35f), 4);
+  shape(cv, {cx - r, cy - r, cx + r, base}, c, 1.5f,
+        [&](float x, float y) { return std::max(sd_ellipse(x, y, cx, cy, r, r * 0.95f), y - base); });
+  ellipse(cv, cx - r * 0.3f, cy - r * 0.45f, r * 0.32f, r * 0.2f, with_alpha(hex(0xFFF1F7), 0.55f), 3);
+  for (int k = 0; k < 7; ++k) {
+    const float a = float(k) * 2.4f, d = r * (0.25f + 0.08f * float(k));
+    circle(cv, cx + std::cos(a) * d, cy + std::sin(a) * d * 0.7f, 1.6f, with_alpha(hex(0xFFF6FA), 0.7f), 0.8f);
+  }
+}
+
+// The candy mood: a sweet land at dusk, a great two-tier chocolate cake on its horizon. The
+// empty gallery writes its texts on the cake's lower tier: from x 590 to 1680 and y 390 to 585
+// only shaded chocolate is painted, so they read there in every language.
+void title_candy(Canvas& cv, Rng& rng) {
+  vgradient(cv, {{0.0f, hex(0x2A0E40)}, {0.22f, hex(0x5A2270)}, {0.42f, hex(0xB0508F)},
+                 {0.62f, hex(0xF0A8C8)}, {1.0f, hex(0xF6C0D6)}});
+  // Night comes down from the top: the first stars and a thin moon.
+  stars(cv, {0, 0, 1920, 300}, 150, kMoon, rng);
+  moon(cv, 1770, 105, 44, kMoon, 0.55f);
+  // The sunset behind the cake.
+  glow(cv, 1130, 380, 640, hex(0xFFC2DC), 0.4f);
+  const float clouds[][3] = {{330, 210, 250}, {1000, 120, 210}, {1560, 250, 230}, {150, 520, 220}, {1830, 560, 200}};
+  for (const auto& c : clouds) cloud(cv, c[0], c[1], c[2], with_alpha(hex(0xFFD6E8), 0.35f), rng);
+  // Glossy gumballs floating in the sky, none where the cake will stand.
+  for (int placed = 0, tries = 0; placed < 26 && tries < 200; ++tries) {
+    const float x = rng.range(0, 1920), y = rng.range(0, 640), r = rng.range(8, 30);
+    if (x > 500 && x < 1760 && y > 130) continue;
+    ++placed;
+    const Col c = mix(kGold, kRose, rng.uniform());
     circle(cv, x, y, r, with_alpha(c, 0.8f), 1.5f);
     circle(cv, x - r * 0.35f, y - r * 0.35f, r * 0.25f, with_alpha(kText, 0.8f), 1.5f);
   }
+  // Far cream hills on both sides of the cake.
+  cream_hills(cv, hex(0xD27AA6), hex(0xF8C4DA), [](float x) { return 610 + 42 * std::sin(x * 0.005f + 0.6f) + 18 * std::sin(x * 0.013f); });
+  // Lollipops standing behind the cake.
+  lollipop(cv, 660, 250, 52, 664, 420, hex(0xE98FC0));
+  lollipop(cv, 1590, 170, 88, 1582, 420, kRose);
+
+  // The cake on its plate.
+  const Tier lower{1130, 590, 356, 640, 20}, upper{1130, 290, 214, 356, 10};
+  ellipse(cv, 1130, 654, 700, 36, kChromeGold, 1.5f);
+  ellipse(cv, 1130, 651, 690, 32, hex(0xF9D7E6), 1.5f);
+  ellipse(cv, 1130, 646, 640, 22, hex(0xE9B3CC), 4);
+  tier_side(cv, lower);
+  // A raspberry ribbon round the lower tier, below where the texts stand, tied in a bow.
+  for (float x = lower.cx - lower.hw; x < lower.cx + lower.hw; x += 1) {
+    const float top = lower.front(x + 0.5f, 582), u = (x + 0.5f - lower.cx) / lower.hw;
+    const float round = std::sqrt(std::max(0.0f, 1 - u * u));
+    const Col band = mix(hex(0x2A0A1C), hex(0x7A1E4C), 0.35f + 0.65f * round);
+    rect(cv, x, top, 1, 30, band, 0, 0.5f);
+    rect(cv, x, top, 1, 3, with_alpha(kChromeGold, 0.35f + 0.5f * round), 0, 0.5f);
+    rect(cv, x, top + 27, 1, 3, with_alpha(kChromeGold, 0.35f + 0.5f * round), 0, 0.5f);
+  }
+  {
+    const float bx = 1540, by = lower.front(1540, 582) + 15;
+    ellipse(cv, bx - 30, by - 2, 32, 18, hex(0xC8457E), 1.5f);
+    ellipse(cv, bx + 30, by - 2, 32, 18, hex(0xC8457E), 1.5f);
+    ellipse(cv, bx - 32, by - 6, 16, 7, hex(0xE97FAE), 3);
+    ellipse(cv, bx + 28, by - 6, 16, 7, hex(0xE97FAE), 3);
+    polygon(cv, {bx - 6, by, bx + 2, by, bx - 18, by + 48, bx - 32, by + 42}, hex(0xA8386A), 1.2f);
+    polygon(cv, {bx - 2, by, bx + 6, by, bx + 30, by + 44, bx + 16, by + 50}, hex(0xA8386A), 1.2f);
+    circle(cv, bx, by, 11, hex(0xE0649A), 1.2f);
+  }
+  icing_pearls(cv, lower, lower.base, 9);
+  tier_icing(cv, lower);
+  icing_pearls(cv, lower, lower.top, 8);
+  tier_side(cv, upper);
+  tier_icing(cv, upper);
+  icing_drips(cv, upper, rng, 12, 62);
+  // Cream swirls and cherries on top.
+  for (int i = 0; i < 7; ++i) {
+    const float x = upper.cx - upper.hw * 0.82f + upper.hw * 1.64f * float(i) / 6;
+    const float y = upper.top - upper.ry * 0.3f;
+    for (int k = 0; k < 3; ++k) {
+      const float r = 17 - 4.5f * float(k);
+      circle(cv, x, y - 9 * float(k), r, hex(0xFFE6F0), 1.5f);
+      circle(cv, x - r * 0.3f, y - 9 * float(k) - r * 0.35f, r * 0.35f, with_alpha(hex(0xFFFFFF), 0.6f), 2);
+    }
+    if (i % 2 == 1) {
+      line(cv, x, y - 40, x + 12, y - 66, 3, hex(0x3A5A2A), 1);
+      circle(cv, x, y - 34, 13, hex(0xC0173F), 1.3f);
+      circle(cv, x - 4, y - 38, 3.5f, with_alpha(hex(0xFFE0E8), 0.9f), 1);
+    }
+  }
+  // Sprinkles on the lower tier's icing, beside the upper tier.
+  const Col sprinkle[] = {kGold, hex(0xB6A2F0), hex(0xFFF1F7), hex(0x8FD9C4), kGem};
+  for (int i = 0; i < 70; ++i) {
+    const float x = rng.range(lower.cx - lower.hw + 16, lower.cx + lower.hw - 16);
+    if (std::abs(x - upper.cx) < upper.hw + 8) continue;
+    const float y = lower.top + rng.range(-0.6f, 0.5f) * lower.ry, a = rng.range(0, kPi);
+    line(cv, x - std::cos(a) * 4, y - std::sin(a) * 2, x + std::cos(a) * 4, y + std::sin(a) * 2, 3,
+         sprinkle[rng.pick(5)], 0.8f);
+  }
+
+  // Near hills of strawberry cream, lollipops and gumdrops planted in them.
+  lollipop(cv, 250, 470, 120, 240, 830, kRose);
+  lollipop(cv, 455, 640, 62, 462, 860, hex(0xF2A0C4));
+  lollipop(cv, 1815, 420, 100, 1826, 840, kRose);
+  lollipop(cv, 1705, 705, 46, 1700, 880, hex(0xE98FC0));
+  cream_hills(cv, hex(0xBE5A8C), hex(0xF4A6C8), [](float x) { return 742 + 30 * std::sin(x * 0.004f + 2) + 16 * std::sin(x * 0.011f); });
+  const float drops[][3] = {{110, 900, 46}, {600, 880, 34}, {780, 960, 52}, {1010, 870, 28}, {1290, 930, 44},
+                            {1480, 860, 30}, {1640, 980, 50}, {1880, 900, 36}, {360, 1010, 40}};
+  const Col drop_colours[] = {kRose, kGold, hex(0xB6A2F0), hex(0xF08AB8), hex(0x8FD9C4)};
+  for (int i = 0; i < int(std::size(drops)); ++i) gumdrop(cv, drops[i][0], drops[i][1], drops[i][2], drop_colours[i % 5]);
   vignette(cv, 0.35f);
 }
 
