@@ -19,9 +19,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "support/scratch.hpp"
 
 namespace ossivane::app::testing {
@@ -38,7 +38,6 @@ struct RunResult {
   std::string out;
   std::string err;
   int status = -1;  // the exit status, or -1 when the child did not exit normally
-  bool timed_out = false;
 };
 
 // Long enough for any tool mode on a slow machine; a game that waits for input never ends.
@@ -91,23 +90,11 @@ inline RunResult run_ossivane(const std::vector<std::string>& args,
     ::_exit(127);
   }
   RunResult r;
-  int wstatus = 0;
   if (pid > 0) {
-    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid, &wstatus, WNOHANG)) == 0) {
-      if (std::chrono::steady_clock::now() >= deadline) {
-        r.timed_out = true;
-        ::kill(pid, SIGKILL);
-        done = ::waitpid(pid, &wstatus, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (done == pid && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+    const auto status = ossivane::testing::wait_or_kill(pid, std::chrono::steady_clock::now() + kRunLimit);
+    EXPECT_TRUE(status) << "ossivane: " << status.error();
+    if (status && WIFEXITED(*status)) r.status = WEXITSTATUS(*status);
   }
-  EXPECT_FALSE(r.timed_out) << "ossivane still running after " << kRunLimit.count()
-                            << " s; stopped";
   r.out = slurp(out_file);
   r.err = slurp(err_file);
   return r;

@@ -5,19 +5,19 @@
 
 #include <gtest/gtest.h>
 #include <grp.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "support/child_process.hpp"
 
 namespace ossivane::testing {
 
@@ -79,7 +79,7 @@ class UnprivilegedScratch {
   // Runs `step` (returning a std::string) in a forked child and returns its text. As root, the
   // whole scratch tree first goes to the unprivileged user and the child drops to it, so the
   // step is refused where a player would be; otherwise the child runs as this user. A child
-  // that hangs is ended by an alarm, which fails the test.
+  // that hangs is killed at the outer limit, which fails the test.
   template <class Step>
   StepReport run(Step&& step) const {
     if (path_.empty()) return {"no scratch folder the unprivileged user can reach", {}};
@@ -87,66 +87,27 @@ class UnprivilegedScratch {
     if (root) {
       if (auto refused = hand_over()) return {std::move(refused), {}};
     }
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) {
-      ADD_FAILURE() << "pipe: " << std::strerror(errno);
-      return {};
-    }
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) {
-      ADD_FAILURE() << "fork: " << std::strerror(errno);
-      ::close(pipe_fds[0]);
-      ::close(pipe_fds[1]);
-      return {};
-    }
-    if (child == 0) {
-      ::close(pipe_fds[0]);
-      ::alarm(kChildLimitSeconds);
+    // The report's first letter says whether the step ran ('R') or could not run ('S').
+    const std::expected<std::string, std::string> report = report_from_child([&]() -> std::string {
       if (root && (::setgroups(0, nullptr) != 0 ||
                    ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 ||
                    ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0)) {
-        send(pipe_fds[1], 'S', std::string("cannot drop to user 65534: ") + std::strerror(errno));
+        return std::string("Scannot drop to user 65534: ") + std::strerror(errno);
       }
       if (::access(path_.c_str(), R_OK | W_OK | X_OK) != 0) {
-        send(pipe_fds[1], 'S',
-             "the step's user cannot use " + path_.string() + ": " + std::strerror(errno));
+        return "Sthe step's user cannot use " + path_.string() + ": " + std::strerror(errno);
       }
-      send(pipe_fds[1], 'R', step());
-    }
-    ::close(pipe_fds[1]);
-    std::string message;
-    char buf[4096];
-    for (;;) {
-      const ssize_t n = ::read(pipe_fds[0], buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      message.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(pipe_fds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.empty()) {
-      ADD_FAILURE() << "the step's child ended with status " << status
-                    << (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? " (it hung)" : "")
-                    << " after reporting \"" << message << "\"";
+      return "R" + step();
+    });
+    if (!report || report->empty()) {
+      ADD_FAILURE() << "the step's child: " << (report ? std::string("no report") : report.error());
       return {};
     }
-    if (message[0] == 'S') return {message.substr(1), {}};
-    return {std::nullopt, message.substr(1)};
+    if ((*report)[0] == 'S') return {report->substr(1), {}};
+    return {std::nullopt, report->substr(1)};
   }
 
  private:
-  static constexpr unsigned kChildLimitSeconds = 10;
-
-  // In the child: the kind of report ('S' skipped, 'R' ran) and its text, then the end.
-  [[noreturn]] static void send(int fd, char kind, const std::string& text) {
-    const std::string message = kind + text;
-    const bool whole = ::write(fd, message.data(), message.size()) == static_cast<ssize_t>(message.size());
-    ::_exit(whole ? 0 : 1);
-  }
-
   // Every file and folder of the tree, the scratch folder included, to the unprivileged user;
   // the reason when the system refuses.
   std::optional<std::string> hand_over() const {
