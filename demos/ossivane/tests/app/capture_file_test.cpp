@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -100,28 +98,16 @@ TEST(CaptureFile, ANewPictureReplacesTheOldFile) {
 // write_capture in a child whose files may not grow past 64 bytes, as on a full disk; the
 // child's report is the error's one line, or "ok".
 std::string capture_on_full_disk(const fs::path& path) {
-  int report[2];
-  if (::pipe(report) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(report[0]);
+  const auto report = ossivane::testing::report_from_child([&]() -> std::string {
     const rlimit limit{64, 64};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(5);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no file-size limit";
     ignore_write_signals();  // as the program does: a write past the limit fails with EFBIG
     std::FILE* out = std::tmpfile();
     const common::Status r = write_capture(path.string(), sample_frame(), "de prueba", out);
-    const std::string text = r ? "ok" : r.error().one_line();
-    ::_exit(::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 6);
-  }
-  ::close(report[1]);
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-  ::close(report[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return text;
+    return r ? "ok" : r.error().one_line();
+  });
+  EXPECT_TRUE(report) << report.error();
+  return report.value_or("");
 }
 
 TEST(CaptureFile, AFailedSaveLeavesTheTargetAsItWasAndNoOtherFile) {
