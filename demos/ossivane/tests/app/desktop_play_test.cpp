@@ -71,6 +71,23 @@ std::optional<std::uint64_t> cpu_ns(pid_t pid) {
   return total;
 }
 
+// What a process used of one core while the test slept for `span`.
+struct CpuShare {
+  std::uint64_t before_ns = 0;  // its CPU time when the span began
+  double cpu_ms = 0;
+  double wall_s = 0;
+  double percent() const { return cpu_ms / (wall_s * 1000.0) * 100.0; }
+};
+std::optional<CpuShare> cpu_share_over(pid_t pid, std::chrono::seconds span) {
+  const auto cpu_before = cpu_ns(pid);
+  const auto wall_before = Clock::now();
+  std::this_thread::sleep_for(span);
+  const auto cpu_after = cpu_ns(pid);
+  const double wall_s = std::chrono::duration<double>(Clock::now() - wall_before).count();
+  if (!cpu_before || !cpu_after) return std::nullopt;
+  return CpuShare{*cpu_before, double(*cpu_after - *cpu_before) / 1e6, wall_s};
+}
+
 // The threads of a process, from /proc.
 std::size_t thread_count(pid_t pid) {
   std::error_code ec;
@@ -353,17 +370,12 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
 
   // The idle title right after its first frame: it wakes only for its moods and their crossfades.
   {
-    const auto cpu_before = cpu_ns(game.pid());
-    const auto wall_before = Clock::now();
-    std::this_thread::sleep_for(12s);
-    const auto cpu_after = cpu_ns(game.pid());
-    const double wall_s = std::chrono::duration<double>(Clock::now() - wall_before).count();
-    ASSERT_TRUE(cpu_before && cpu_after);
-    const double cpu_ms = double(*cpu_after - *cpu_before) / 1e6;
-    const double percent = cpu_ms / (wall_s * 1000.0) * 100.0;
+    const std::optional<CpuShare> idle = cpu_share_over(game.pid(), 12s);
+    ASSERT_TRUE(idle);
+    const double percent = idle->percent();
     figures.push_back(fmt::format("idle title cpu = {:.1f}% of one core ({:.2f} ms of cpu over {:.1f} s "
                                   "of the idle title, {} thread(s))",
-                                  percent, cpu_ms, wall_s, thread_count(game.pid())));
+                                  percent, idle->cpu_ms, idle->wall_s, thread_count(game.pid())));
     EXPECT_LT(percent, 50.0);  // only a loop that never sleeps comes near this
   }
 
@@ -385,18 +397,13 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   look("options_de");  // painted and still
 
   // Idle: the still options screen, 5 s of wall time.
-  const auto cpu_before = cpu_ns(game.pid());
-  const auto wall_before = Clock::now();
-  std::this_thread::sleep_for(5s);
-  const auto cpu_after = cpu_ns(game.pid());
-  const double wall_s = std::chrono::duration<double>(Clock::now() - wall_before).count();
-  ASSERT_TRUE(cpu_before && cpu_after);
-  EXPECT_GT(*cpu_before, 0u);  // the start and the paints so far took some
-  const double cpu_ms = double(*cpu_after - *cpu_before) / 1e6;
-  const double idle_percent = cpu_ms / (wall_s * 1000.0) * 100.0;
+  const std::optional<CpuShare> idle = cpu_share_over(game.pid(), 5s);
+  ASSERT_TRUE(idle);
+  EXPECT_GT(idle->before_ns, 0u);  // the start and the paints so far took some
+  const double idle_percent = idle->percent();
   figures.push_back(fmt::format("idle cpu = {:.1f}% of one core ({:.2f} ms of cpu over {:.1f} s on "
                                 "the still options screen)",
-                                idle_percent, cpu_ms, wall_s));
+                                idle_percent, idle->cpu_ms, idle->wall_s));
   // Only a loop that never sleeps comes near this; the target is far below.
   EXPECT_LT(idle_percent, 50.0);
 
