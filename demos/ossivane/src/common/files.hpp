@@ -1,16 +1,32 @@
 // Whole-file reading and the text form of paths in messages.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.hpp"
 
 namespace ossivane::common {
 
-// The whole file as bytes; the error is the system's own message (a folder included).
-[[nodiscard]] Result<std::string> read_file(const std::filesystem::path& path);
+// No outside file is read past this: a hostile file must not fill memory.
+inline constexpr std::uint64_t kReadLimit = 268435456;  // 256 MiB
+
+enum class FileKinds {
+  Any,          // whatever the path names, pipes included (an author's story on standard input)
+  RegularOnly,  // the player's files and fonts: a FIFO, socket or device is refused without blocking
+};
+
+// The whole file as bytes; the error is the system's own message (a folder included), or says
+// the file is not a regular one, or is larger than `limit` (by its size, or while read).
+[[nodiscard]] Result<std::string> read_file(const std::filesystem::path& path,
+                                            FileKinds kinds = FileKinds::Any,
+                                            std::uint64_t limit = kReadLimit);
+[[nodiscard]] Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path,
+                                                                FileKinds kinds = FileKinds::Any,
+                                                                std::uint64_t limit = kReadLimit);
 
 // Writes every byte (creating or truncating the file) and closes it, checking each step; the
 // error is the system's own message.

@@ -7,7 +7,7 @@
 namespace ossivane::story {
 
 common::Result<GalleryFile> load_gallery_file(const std::filesystem::path& path) {
-  const auto bytes = common::read_file(path);
+  const auto bytes = common::read_file(path, common::FileKinds::RegularOnly);
   if (!bytes) return GalleryFile{};
   GalleryFile gallery = TRY(
       common::json::read_record<GalleryFile>(*bytes, "galería corrupta en " + common::path_text(path)));

@@ -17,7 +17,7 @@ namespace ossivane::story {
 common::Status load_saved_game(PlayStarter& app) {
   Playthrough p = TRY(new_playthrough());
   const auto path = continue_save_path();
-  auto bytes = common::read_file(path);
+  auto bytes = common::read_file(path, common::FileKinds::RegularOnly);
   if (!bytes) {
     return std::unexpected(
         std::move(bytes).error().context("no se pudo leer el guardado " + common::path_text(path)));

@@ -24,7 +24,7 @@ std::expected<SaveFile, common::json::ReadError> read_save_file(std::string_view
 bool has_valid_continue_save() {
   auto story = load_story();
   if (!story) return false;
-  const auto bytes = common::read_file(continue_save_path());
+  const auto bytes = common::read_file(continue_save_path(), common::FileKinds::RegularOnly);
   if (!bytes) return false;
   auto save = read_save_file(*bytes);
   if (!save || save->format != kSaveFormat || save->schema != kSaveSchema) return false;

@@ -16,7 +16,7 @@ Language settings_language_from_text(std::string_view bytes) {
 }
 
 Language read_settings_language() {
-  const auto bytes = common::read_file(settings_path());
+  const auto bytes = common::read_file(settings_path(), common::FileKinds::RegularOnly);
   if (!bytes) return Language::English;
   return settings_language_from_text(*bytes);
 }

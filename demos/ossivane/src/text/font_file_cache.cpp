@@ -1,28 +1,18 @@
 #include "text/font_file_cache.hpp"
 
-#include <cstdio>
+#include <utility>
+
+#include "common/files.hpp"
 
 namespace ossivane::text {
 namespace {
 
-// The whole file, or nothing when it cannot be opened or read (a folder reads as an error).
+// The whole file, or nothing when it cannot be read: a folder, a FIFO (which would block the
+// start), a device or a file past the read limit counts as unreadable.
 std::shared_ptr<FontBytes> read_whole_file(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
-  auto bytes = std::make_shared<FontBytes>();
-  std::uint8_t chunk[1 << 16];
-  bool failed = false;
-  for (;;) {
-    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-    bytes->insert(bytes->end(), chunk, chunk + got);
-    if (got < sizeof chunk) {
-      failed = std::ferror(file) != 0;
-      break;
-    }
-  }
-  std::fclose(file);
-  if (failed) return nullptr;
-  return bytes;
+  auto bytes = common::read_file_bytes(path, common::FileKinds::RegularOnly);
+  if (!bytes) return nullptr;
+  return std::make_shared<FontBytes>(std::move(*bytes));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The screen captures end to end: the real executable in a scratch folder, its files read back
 // with the game's own decoder and compared with the same state painted in this process.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +204,52 @@ TEST_F(CaptureCli, AFileSizeLimitFailsTheCaptureAndKeepsTheOldFile) {
                                kBanner));
   EXPECT_EQ(listing(work_.path()), std::vector<std::string>{"shot.png"});
   EXPECT_TRUE(slurp(work_ / "shot.png") == old) << "the old picture changed";
+}
+
+// A player's file that is huge (sparse: no disk used) or a FIFO neither stops nor blocks the
+// program: it reads as absent, so the capture is the one made without it, and stays as it was.
+TEST_F(CaptureCli, AHugeOrSpecialPlayersFileReadsAsAbsent) {
+  const fs::path saves = inputs_ / "saves";
+  fs::create_directories(saves);
+  extra_["OSSIVANE_SAVES"] = saves.string();
+  extra_["OSSIVANE_SETTINGS"] = (inputs_ / "settings.json").string();
+  extra_["OSSIVANE_GALLERY"] = (inputs_ / "gallery.json").string();
+  const RunResult plain_title = run({"--capture-title", "plain-title.png"});
+  const RunResult plain_gallery = run({"--capture-gallery", "plain-gallery.png"});
+  ASSERT_EQ(plain_title.status, 0) << plain_title.err;
+  ASSERT_EQ(plain_gallery.status, 0) << plain_gallery.err;
+
+  struct Case {
+    const char* option;
+    fs::path file;
+    const char* reference;
+  };
+  const Case cases[] = {
+      {"--capture-title", saves / "continue.json", "plain-title.png"},
+      {"--capture-title", inputs_ / "settings.json", "plain-title.png"},
+      {"--capture-gallery", inputs_ / "gallery.json", "plain-gallery.png"},
+  };
+  for (const Case& c : cases) {
+    for (const bool fifo : {false, true}) {
+      const std::string what = fmt::format("{} with a {} {}", c.option, fifo ? "FIFO" : "1 TiB",
+                                           c.file.filename().string());
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(c.file.c_str(), 0644), 0) << what;
+      } else {
+        spit(c.file, "");
+        fs::resize_file(c.file, std::uintmax_t{1} << 40);
+      }
+      const RunResult r = run({c.option, "shot.png"});
+      EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+      EXPECT_EQ(r.err, kBanner) << what;
+      EXPECT_TRUE(slurp(work_ / "shot.png") == slurp(work_ / c.reference)) << what;
+      EXPECT_EQ(fs::status(c.file).type(), fifo ? fs::file_type::fifo : fs::file_type::regular) << what;
+      if (!fifo) {
+        EXPECT_EQ(fs::file_size(c.file), std::uintmax_t{1} << 40) << what;
+      }
+      fs::remove(c.file);
+    }
+  }
 }
 
 TEST_F(CaptureCli, AnUnknownLanguageFailsBeforeAnythingIsPaintedOrSaved) {

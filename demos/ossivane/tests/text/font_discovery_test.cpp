@@ -3,12 +3,17 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "common/files.hpp"
 #include "common/process.hpp"
 #include "font_test_support.hpp"
+#include "support/child_process.hpp"
 #include "platform/font_source.hpp"
 #include "text/font_discovery.hpp"
 
@@ -267,9 +272,19 @@ TEST(LoadFontFace, UnreadableOrUnparsableFilesGiveNothing) {
   folder.write("garbage.ttf", {1, 2, 3, 4, 5, 6, 7, 8});
   folder.write("empty.ttf", {});
   std::filesystem::create_directories(folder / "folder.ttf");
+  ASSERT_EQ(::mkfifo((folder / "fifo.ttf").c_str(), 0666), 0);
+  // A real font at its start, then zeros past the read limit (sparse: no disk is used).
+  std::filesystem::copy_file(kDejaVuSans, folder / "huge.ttf");
+  std::filesystem::resize_file(folder / "huge.ttf", common::kReadLimit + 1);
   const std::uint32_t indices[] = {0, 1, 2};
-  for (const char* name : {"garbage.ttf", "empty.ttf", "folder.ttf", "missing.ttf"}) {
-    EXPECT_FALSE(load_font_face(folder / name, indices)) << name;
+  for (const char* name :
+       {"garbage.ttf", "empty.ttf", "folder.ttf", "missing.ttf", "fifo.ttf", "huge.ttf"}) {
+    // In a child under a limit: a FIFO must be skipped, not waited on for ever.
+    const auto loaded = ossivane::testing::report_from_child(
+        [&] { return std::string(load_font_face(folder / name, indices) ? "a face" : "nothing"); },
+        std::chrono::seconds(20));
+    ASSERT_TRUE(loaded) << name << ": " << loaded.error();
+    EXPECT_EQ(*loaded, "nothing") << name;
   }
   // A file that parses at none of the indices asked for: its bytes are not kept alive.
   const std::uint32_t beyond[] = {5, 9};
