@@ -9,9 +9,13 @@
 #include <signal.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/video_session.hpp"
 #include "support/loop_watchdog.hpp"
 #include "support/sdl_dummy.hpp"
 
@@ -90,6 +94,26 @@ TEST(VideoDriver, NoDisplayIsAnErrorUnlessADriverIsNamed) {
     common::Result<EventLoop> loop = EventLoop::create();
     ASSERT_TRUE(loop) << loop.error().one_line();
     EXPECT_EQ(loop->video_driver(), named);
+  }
+}
+
+// Read while the session the test started is alive: SDL_Quit clears every hint, and a running
+// session is handed out again without setting it.
+TEST(VideoDriver, SdlsPlainFramebufferUnlessThePlayersVariableSaysOtherwise) {
+  DummyVideo video;
+  const std::pair<std::optional<std::string>, const char*> cases[] = {
+      {std::nullopt, "0"},
+      {"1", "1"},
+  };
+  for (const auto& [players, expected] : cases) {
+    SCOPED_TRACE(players.value_or("unset"));
+    EnvVar variable("SDL_FRAMEBUFFER_ACCELERATION", players);
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a session is still running; start would reuse it";
+    const common::Result<std::shared_ptr<VideoSession>> session = VideoSession::start();
+    ASSERT_TRUE(session) << session.error().one_line();
+    const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_STREQ(hint, expected);
   }
 }
 
