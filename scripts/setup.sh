@@ -18,13 +18,25 @@ if command -v clang++ >/dev/null 2>&1; then
   PACKAGES+=(libclang-rt-14-dev)
 fi
 
+# The listed packages that are not installed, one a line. One query for all of them: a package
+# dpkg has never seen is left out of its output (it exits 1 and says so on standard error).
+missing_packages() {
+  local -A installed=()
+  local name state p
+  while read -r name state; do
+    [ "$state" = "install ok installed" ] && installed[$name]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
+  for p in "${PACKAGES[@]}"; do
+    [ -n "${installed[$p]:-}" ] || echo "$p"
+  done
+}
+
+# Set when install_missing installed something, so that configure runs again.
+INSTALLED_NOW=0
+
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$p")
-    fi
-  done
+  mapfile -t missing < <(missing_packages)
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}" >&2
   local sudo=()
@@ -34,8 +46,14 @@ install_missing() {
     "${sudo[@]}" apt-get update
     "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
   fi
+  INSTALLED_NOW=1
 }
 
+# Once build.ninja is there, the build re-runs CMake itself when a CMakeLists or a globbed
+# folder changes; a failed configure can leave CMakeCache.txt without build.ninja.
 configure() {
+  if [ -f "$BUILD_DIR/build.ninja" ] && [ "$INSTALLED_NOW" -eq 0 ]; then
+    return 0
+  fi
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 }
