@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "app/write_signals.hpp"
 #include "common/process.hpp"
 #include "platform/dpi_awareness.hpp"
+#include "platform/write_signals.hpp"
 
 int main(int argc, char** argv) {
   ossivane::platform::declare_dpi_awareness();
   // A reader that went away or a file-size limit must give a write error we report, not a
   // silent death.
-  ossivane::app::ignore_write_signals();
+  ossivane::platform::ignore_write_signals();
   ossivane::common::process::set_arguments(std::vector<std::string>(argv, argv + argc));
   return ossivane::app::exit_status(
       ossivane::app::run_program(ossivane::common::process::arguments()), stderr);

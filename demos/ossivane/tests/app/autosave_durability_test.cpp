@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "app/actions.hpp"
-#include "app/write_signals.hpp"
 #include "common/files.hpp"
 #include "game_fixture.hpp"
+#include "platform/write_signals.hpp"
 #include "story/gallery_file.hpp"
 #include "story/player_paths.hpp"
 #include "story/playthrough.hpp"
@@ -394,7 +394,7 @@ ChildRun run_with_full_disk(F&& steps) {
     ::dup2(err[1], STDERR_FILENO);
     const rlimit limit{16, 16};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(5);
-    ignore_write_signals();  // as the program does: a write past the limit fails with EFBIG
+    platform::ignore_write_signals();  // as the program does: a write past the limit fails with EFBIG
     const std::string text = steps();
     std::fflush(stderr);
     const ssize_t n = ::write(report[1], text.data(), text.size());

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/write_signals.hpp"
 #include "capture_pictures.hpp"
+#include "platform/write_signals.hpp"
 #include "run_ossivane.hpp"
 
 namespace ossivane::app {
@@ -101,7 +101,7 @@ std::string capture_on_full_disk(const fs::path& path) {
   const auto report = ossivane::testing::report_from_child([&]() -> std::string {
     const rlimit limit{64, 64};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no file-size limit";
-    ignore_write_signals();  // as the program does: a write past the limit fails with EFBIG
+    platform::ignore_write_signals();  // as the program does: a write past the limit fails with EFBIG
     std::FILE* out = std::tmpfile();
     const common::Status r = write_capture(path.string(), sample_frame(), "de prueba", out);
     return r ? "ok" : r.error().one_line();

@@ -3,9 +3,9 @@
 // ordinary failure path (a message, nothing lost) instead of killing the process.
 #pragma once
 
-namespace ossivane::app {
+namespace ossivane::platform {
 
 // For the whole process; the program calls it once at start.
 void ignore_write_signals();
 
-}  // namespace ossivane::app
+}  // namespace ossivane::platform

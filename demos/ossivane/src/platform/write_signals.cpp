@@ -1,12 +1,12 @@
-#include "app/write_signals.hpp"
+#include "platform/write_signals.hpp"
 
 #include <csignal>
 
-namespace ossivane::app {
+namespace ossivane::platform {
 
 void ignore_write_signals() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-}  // namespace ossivane::app
+}  // namespace ossivane::platform
