@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <expected>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@
 #include "story/runtime.hpp"
 #include "story/save_file.hpp"
 #include "story/settings.hpp"
+#include "support/child_process.hpp"
 
 namespace ossivane::app {
 namespace {
@@ -355,62 +357,16 @@ TEST(AutosaveDurability, KilledWhileSavingLeavesAWholeSave) {
       figures.gallery_left_temporary);
 }
 
-// What a child reported, what it wrote to standard error and its exit status.
-struct ChildRun {
-  std::string report;
-  std::string err;
-  int status = -1;
-};
-
-std::string read_all(int fd) {
-  std::string out;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  return out;
-}
-
 // Runs `steps` in a child whose files may not grow past 16 bytes, as on a full disk; the text
-// `steps` returns is the child's report.
+// `steps` returns is the child's report, and its standard error is captured beside it.
 template <class F>
-ChildRun run_with_full_disk(F&& steps) {
-  int report[2];
-  int err[2];
-  EXPECT_EQ(::pipe(report), 0);
-  EXPECT_EQ(::pipe(err), 0);
-  std::fflush(stderr);
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ADD_FAILURE() << std::strerror(errno);
-    return {};
-  }
-  if (child == 0) {
-    ::close(report[0]);
-    ::close(err[0]);
-    ::dup2(err[1], STDERR_FILENO);
+std::expected<ossivane::testing::ChildReport, std::string> run_with_full_disk(F&& steps) {
+  return ossivane::testing::report_and_stderr_from_child([&]() -> std::string {
     const rlimit limit{16, 16};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(5);
     platform::ignore_write_signals();  // as the program does: a write past the limit fails with EFBIG
-    const std::string text = steps();
-    std::fflush(stderr);
-    const ssize_t n = ::write(report[1], text.data(), text.size());
-    ::_exit(n == static_cast<ssize_t>(text.size()) ? 0 : 6);
-  }
-  ::close(report[1]);
-  ::close(err[1]);
-  ChildRun run;
-  run.report = read_all(report[0]);
-  run.err = read_all(err[0]);
-  ::close(report[0]);
-  ::close(err[0]);
-  int status = 0;
-  EXPECT_EQ(::waitpid(child, &status, 0), child);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+    return steps();
+  });
 }
 
 std::string line_of(const App& app, std::string_view step) {
@@ -431,7 +387,7 @@ TEST(AutosaveDurability, FullDiskKeepsTheOldSaveAndTheGameGoesOn) {
   const std::string gallery = slurp(folder.gallery_file());
   const std::string settings = slurp(folder.settings_file());
 
-  const ChildRun run = run_with_full_disk([&] {
+  const auto run = run_with_full_disk([&] {
     std::string out;
     app.text_revealed = true;
     advance_play(app);  // continue: back to the start
@@ -447,7 +403,7 @@ TEST(AutosaveDurability, FullDiskKeepsTheOldSaveAndTheGameGoesOn) {
     out += line_of(app, "continue");
     return out;
   });
-  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run) << run.error();
 
   const std::string too_large = common::system_message(EFBIG);
   const std::string save_failed = fmt::format(
@@ -455,18 +411,18 @@ TEST(AutosaveDurability, FullDiskKeepsTheOldSaveAndTheGameGoesOn) {
   const std::string gallery_failed = fmt::format(
       "no se pudo escribir {}: {}", story::temporary_path(folder.gallery_file()).string(), too_large);
   const int play = static_cast<int>(Screen::Play);
-  EXPECT_EQ(run.report, fmt::format("advance: start on {0}, status {1}\n"
-                                    "step back: hall on {0}, status {1}\n"
-                                    "language: ja\n"
-                                    "new game: start on {0}, status {1}\n"
-                                    "continue: hall on {0}, status {2}\n",
-                                    play, save_failed, gallery_failed));
-  EXPECT_EQ(run.err, fmt::format("autosave no disponible: {0}\n"
-                                 "autosave no disponible tras retroceder: {0}\n"
-                                 "no se pudo guardar el idioma ja: {1}\n"
-                                 "autosave no disponible: {0}\n"
-                                 "autosave no disponible: {2}\n",
-                                 save_failed, too_large, gallery_failed));
+  EXPECT_EQ(run->report, fmt::format("advance: start on {0}, status {1}\n"
+                                     "step back: hall on {0}, status {1}\n"
+                                     "language: ja\n"
+                                     "new game: start on {0}, status {1}\n"
+                                     "continue: hall on {0}, status {2}\n",
+                                     play, save_failed, gallery_failed));
+  EXPECT_EQ(run->err, fmt::format("autosave no disponible: {0}\n"
+                                  "autosave no disponible tras retroceder: {0}\n"
+                                  "no se pudo guardar el idioma ja: {1}\n"
+                                  "autosave no disponible: {0}\n"
+                                  "autosave no disponible: {2}\n",
+                                  save_failed, too_large, gallery_failed));
 
   // Every file is as it was before the disk filled up; the game continued from the old save.
   EXPECT_EQ(slurp(folder.continue_file()), save);
