@@ -193,25 +193,27 @@ class DesktopPlay : public ::testing::Test {
   fs::path appdata() const { return scratch_ / "appdata"; }
 
   // The game's environment: ours, with this display, the scratch APPDATA and nothing that
-  // would point the game's files elsewhere or choose another video driver.
-  std::vector<std::string> game_environment() const {
+  // would point the game's files elsewhere or choose another video driver or framebuffer;
+  // then `extra`.
+  std::vector<std::string> game_environment(const std::vector<std::string>& extra = {}) const {
     std::vector<std::string> env;
     for (const std::string& e : current_environment()) {
       const std::string name = e.substr(0, e.find('='));
       if (name.starts_with("OSSIVANE_") || name == "SDL_VIDEODRIVER" || name == "DISPLAY" ||
-          name == "WAYLAND_DISPLAY" || name == "APPDATA") {
+          name == "WAYLAND_DISPLAY" || name == "APPDATA" || name == "SDL_FRAMEBUFFER_ACCELERATION") {
         continue;
       }
       env.push_back(e);
     }
     env.push_back("DISPLAY=" + x_->display());
     env.push_back("APPDATA=" + appdata().string());
+    env.insert(env.end(), extra.begin(), extra.end());
     return env;
   }
 
-  std::optional<Child> launch() {
+  std::optional<Child> launch(const std::vector<std::string>& extra_env = {}) {
     return Child::start({.argv = {OSSIVANE_EXE},
-                         .env = game_environment(),
+                         .env = game_environment(extra_env),
                          .out = scratch_ / "game.out",
                          .err = scratch_ / "game.err"});
   }
@@ -255,6 +257,14 @@ class DesktopPlay : public ::testing::Test {
     std::string id;
     wait_for([&] { return !(id = visible_window(pid)).empty(); }, kPatience, 20ms);
     return id;
+  }
+
+  // The window manager is told the smallest size the game may be given.
+  void expect_minimum_size_hint(const std::string& what) {
+    const std::optional<std::string> hints = tool({"xprop", "-id", window_, "WM_NORMAL_HINTS"});
+    ASSERT_TRUE(hints) << what << ": " << testing::slurp(scratch_ / "tool.err");
+    EXPECT_NE(hints->find("program specified minimum size: 640 by 360"), std::string::npos)
+        << what << ": " << *hints;
   }
 
   std::optional<pixels::FrameBuffer> screenshot() {
@@ -379,10 +389,7 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
     EXPECT_LT(percent, 50.0);  // only a loop that never sleeps comes near this
   }
 
-  // The window manager is told the smallest size the game may be given.
-  const std::optional<std::string> hints = tool({"xprop", "-id", window_, "WM_NORMAL_HINTS"});
-  ASSERT_TRUE(hints) << testing::slurp(scratch_ / "tool.err");
-  EXPECT_NE(hints->find("program specified minimum size: 640 by 360"), std::string::npos) << *hints;
+  expect_minimum_size_hint("SDL's plain framebuffer");
   look("title");
 
   // Options: German, then the gallery and back.
@@ -513,7 +520,25 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   key("Escape");
   EXPECT_EQ(third.wait_exit(kPatience), 0);
 
-  // Nothing went wrong on the way: no failure line from any of the three.
+  // The player's choice of SDL's accelerated framebuffer: SDL replaces the X window when it
+  // makes the first surface, so a minimum size set before then is lost with the old window.
+  {
+    started = launch({"SDL_FRAMEBUFFER_ACCELERATION=1"});
+    ASSERT_TRUE(started);
+    Child accelerated = std::move(*started);
+    window_ = window_of(accelerated.pid());
+    ASSERT_FALSE(window_.empty());
+    // The first frame comes after the surface, in the window that stays (screenshot() looks
+    // the window up again when the one it has is gone).
+    ASSERT_TRUE(wait_for([&] {
+      const auto shot = screenshot();
+      return shot && shows_a_frame(*shot);
+    }, kPatience));
+    expect_minimum_size_hint("SDL_FRAMEBUFFER_ACCELERATION=1");
+    accelerated.stop();
+  }
+
+  // Nothing went wrong on the way: no failure line from any of the four.
   const std::string err = testing::slurp(scratch_ / "game.err");
   for (const char* failure : {"no se pudo", "Error:", "falló", "no disponible"}) {
     EXPECT_EQ(err.find(failure), std::string::npos) << err;
