@@ -42,10 +42,12 @@ common::Result<std::shared_ptr<GameWindow>> GameWindow::open(
   w->window_ = SDL_CreateWindow(a.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 to_int(a.size.width), to_int(a.size.height), flags);
   if (!w->window_) return std::unexpected(sdl_error("window"));
-  w->min_size_ = a.min_size;
   if (a.icon) set_icon(w->window_, *a.icon);
-  // After the surface: making it may give SDL a new system window, without the old one's hints.
   if (!w->current_surface()) return std::unexpected(sdl_error("surface"));
+  // After the first surface: making it may give SDL a new system window, without the old one's
+  // hints. Only once: SDL also sets the window back to the size it last knew, which undoes a
+  // resize it has not seen yet.
+  SDL_SetWindowMinimumSize(w->window_, to_int(a.min_size.width), to_int(a.min_size.height));
   return w;
 }
 
@@ -63,10 +65,6 @@ PixelSize GameWindow::inner_size() const {
 
 SDL_Surface* GameWindow::current_surface() {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (s && s != last_surface_) {
-    last_surface_ = s;
-    SDL_SetWindowMinimumSize(window_, to_int(min_size_.width), to_int(min_size_.height));
-  }
   const PixelSize size = s ? PixelSize{static_cast<std::uint32_t>(std::max(s->w, 0)),
                                        static_cast<std::uint32_t>(std::max(s->h, 0))}
                            : PixelSize{};

@@ -88,10 +88,6 @@ class GameWindow {
   std::shared_ptr<VideoSession> session_;
   SDL_Window* window_ = nullptr;
   std::vector<std::uint32_t> staging_;
-  PixelSize min_size_;
-  // The surface SDL gave last: a new one may come with a new system window, which is given
-  // the minimum size again.
-  SDL_Surface* last_surface_ = nullptr;
   // The surface last presented and its size, until SDL replaces it.
   SDL_Surface* shown_surface_ = nullptr;
   PixelSize shown_size_;

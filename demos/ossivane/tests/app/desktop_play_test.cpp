@@ -2,7 +2,9 @@
 // from the title to the prologue end with key presses and clicks sent through the server, and
 // quit with Escape; then restarted with R. What the game does is read back from the player's
 // files it writes (every step of the story is autosaved) and from the window's pixels. Prints
-// the time to the first frame and the CPU an idle screen uses.
+// the time to the first frame and the CPU an idle screen uses. A window of our own on the same
+// server is resized from outside behind SDL's back.
+#include <SDL.h>
 #include <dirent.h>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -22,6 +24,8 @@
 #include "common/process.hpp"
 #include "images/image_store.hpp"
 #include "images/picture_table.hpp"
+#include "platform/event_loop.hpp"
+#include "platform/game_window.hpp"
 #include "screens/gallery_geometry.hpp"
 #include "screens/options_screen.hpp"
 #include "screens/play_geometry.hpp"
@@ -34,6 +38,7 @@
 #include "story/save_file.hpp"
 #include "story/settings.hpp"
 #include "story/story.hpp"
+#include "support/child_process.hpp"
 #include "support/look.hpp"
 #include "ui/style_query.hpp"
 #include "x_session.hpp"
@@ -265,6 +270,19 @@ class DesktopPlay : public ::testing::Test {
     ASSERT_TRUE(hints) << what << ": " << testing::slurp(scratch_ / "tool.err");
     EXPECT_NE(hints->find("program specified minimum size: 640 by 360"), std::string::npos)
         << what << ": " << *hints;
+  }
+
+  // A window's inner size as the X server has it, "WxH".
+  std::optional<std::string> x_size(const std::string& window) {
+    const auto out = tool({"xdotool", "getwindowgeometry", "--shell", window});
+    if (!out) return std::nullopt;
+    const auto value = [&](const std::string& key) -> std::string {
+      const std::size_t at = out->find(key + "=");
+      if (at == std::string::npos) return "?";
+      const std::size_t from = at + key.size() + 1;
+      return out->substr(from, out->find('\n', from) - from);
+    };
+    return value("WIDTH") + "x" + value("HEIGHT");
   }
 
   std::optional<pixels::FrameBuffer> screenshot() {
@@ -552,6 +570,70 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   for (const std::string& f : figures) {
     fmt::print("{}\n", f);
     file << f << "\n";
+  }
+}
+
+// A window of our own on this server, in a child so that SDL and the environment stay its own.
+// SDL sees the first resize from outside; the second comes before SDL has read it, and the next
+// present makes a new surface, at the size SDL knows. That must not give the window back that size.
+TEST_F(DesktopPlay, AResizeSdlHasNotSeenYetSurvivesTheNextSurface) {
+  constexpr auto kStep = 20s;  // for each thing the child waits for; all of them within its limit
+  for (const char* accelerated : {"", "1"}) {
+    SCOPED_TRACE(fmt::format("SDL_FRAMEBUFFER_ACCELERATION={}", accelerated));
+    const auto report = testing::report_from_child([&]() -> std::string {
+      ::setenv("DISPLAY", x_->display().c_str(), 1);
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("SDL_VIDEODRIVER");
+      if (*accelerated) {
+        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", accelerated, 1);
+      } else {
+        ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+      }
+      auto loop = platform::EventLoop::create();
+      if (!loop) return "event loop: " + loop.error().one_line();
+      platform::WindowAttributes a;
+      a.title = "resized from outside";
+      a.size = {1920, 1080};
+      a.min_size = {640, 360};
+      a.resizable = true;
+      auto window = loop->create_window(a);
+      if (!window) return "window: " + window.error().one_line();
+      platform::GameWindow& w = **window;
+      platform::PixelSize painted;
+      const auto paint = [&](std::span<std::uint32_t> px, std::uint32_t pw, std::uint32_t ph) {
+        painted = {pw, ph};
+        std::fill(px.begin(), px.end(), 0xFF336699u);
+        return true;
+      };
+      const auto text = [](platform::PixelSize s) { return fmt::format("{}x{}", s.width, s.height); };
+      // Until SDL has read the size the server has.
+      const auto sdl_sees = [&](platform::PixelSize size) {
+        return wait_for([&] {
+          SDL_PumpEvents();
+          return w.inner_size() == size;
+        }, kStep, 5ms);
+      };
+      if (w.present(paint) != platform::PresentResult::shown) return "first present";
+      const std::string id = visible_window(::getpid());
+      if (id.empty()) return "no window on the server";
+      if (!tool({"xdotool", "windowsize", id, "1280", "720"})) return "first resize";
+      if (!sdl_sees({1280, 720})) return "SDL never saw 1280x720";
+      if (!tool({"xdotool", "windowsize", id, "1000", "600"})) return "second resize";
+      if (!wait_for([&] { return x_size(id) == "1000x600"; }, kStep)) return "the server never had 1000x600";
+      if (w.present(paint) != platform::PresentResult::shown) return "present behind SDL's back";
+      std::string r = fmt::format("a new surface at {}; on the server after that present: {}\n",
+                                  text(painted), x_size(id).value_or("?"));
+      if (!sdl_sees({1000, 600})) return r + "SDL never saw 1000x600, it has " + text(w.inner_size());
+      const bool shown = w.present(paint) == platform::PresentResult::shown;
+      r += fmt::format("then shown: {} at {}\n", shown, text(painted));
+      r += fmt::format("same X window: {}\n", visible_window(::getpid()) == id);
+      return r;
+    });
+    ASSERT_TRUE(report) << report.error();
+    EXPECT_EQ(*report,
+              "a new surface at 1280x720; on the server after that present: 1000x600\n"
+              "then shown: true at 1000x600\n"
+              "same X window: true\n");
   }
 }
 
