@@ -510,7 +510,7 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   look("prologue_end_again");
   key("Escape");  // to the title
   key("Escape");  // the game ends
-  EXPECT_EQ(game.wait_exit(kPatience), 0);
+  EXPECT_EQ(game.wait_exit(kPatience), 0) << testing::slurp(scratch_ / "game.err");
   EXPECT_TRUE(fs::exists(continue_file_));
   EXPECT_TRUE(fs::exists(settings_file_));
 
@@ -526,7 +526,7 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   }, kPatience));
   xdotool({"mousemove", "--window", window_, "960", "40"});
   key("r");
-  EXPECT_EQ(second.wait_exit(kPatience), 0);
+  EXPECT_EQ(second.wait_exit(kPatience), 0) << testing::slurp(scratch_ / "game.err");
   std::vector<pid_t> relaunched;
   wait_for([&] { return !(relaunched = game_children({})).empty(); }, kPatience);
   ASSERT_EQ(relaunched.size(), 1u);
@@ -536,7 +536,7 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   look("title_after_restart");
   xdotool({"mousemove", "--window", window_, "960", "40"});
   key("Escape");
-  EXPECT_EQ(third.wait_exit(kPatience), 0);
+  EXPECT_EQ(third.wait_exit(kPatience), 0) << testing::slurp(scratch_ / "game.err");
 
   // The player's choice of SDL's accelerated framebuffer: SDL replaces the X window when it
   // makes the first surface, so a minimum size set before then is lost with the old window.
