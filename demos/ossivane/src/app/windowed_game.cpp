@@ -23,7 +23,9 @@ common::Status run_windowed_game() {
   platform::EventLoop loop = TRY(platform::EventLoop::create());
   // Declared after the loop so that it goes first: the window before SDL itself.
   state::App app = TRY(new_app());
-  return run_event_loop(loop, app, game_hooks());
+  common::Status result = run_event_loop(loop, app, game_hooks());
+  loop.keep_video_until_exit();
+  return result;
 }
 
 }  // namespace ossivane::app

@@ -13,6 +13,8 @@ common::Result<EventLoop> EventLoop::create() {
 
 const std::string& EventLoop::video_driver() const { return session_->driver(); }
 
+void EventLoop::keep_video_until_exit() const { VideoSession::keep_until_exit(session_); }
+
 common::Result<std::shared_ptr<GameWindow>> EventLoop::create_window(
     const WindowAttributes& attributes) {
   return GameWindow::open(session_, attributes);

@@ -35,6 +35,10 @@ class EventLoop final : public LoopControl {
   [[nodiscard]] common::Result<std::shared_ptr<GameWindow>> create_window(
       const WindowAttributes& attributes) override;
 
+  // Once the game is over and the process ends: SDL stays up until the exit
+  // (VideoSession::keep_until_exit says why).
+  void keep_video_until_exit() const;
+
   ControlFlow control_flow() const { return flow_; }
   bool exiting() const { return exiting_; }
   // SDL's video driver ("x11", "wayland", "dummy", ...).

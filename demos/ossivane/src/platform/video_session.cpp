@@ -43,6 +43,12 @@ common::Result<std::shared_ptr<VideoSession>> VideoSession::start() {
   return s;
 }
 
+void VideoSession::keep_until_exit(std::shared_ptr<VideoSession> session) {
+  // Never destroyed, and reachable to the end, so not a leak either.
+  static auto* kept = new std::shared_ptr<VideoSession>;
+  *kept = std::move(session);
+}
+
 VideoSession::~VideoSession() { SDL_Quit(); }
 
 }  // namespace ossivane::platform

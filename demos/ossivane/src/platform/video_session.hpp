@@ -19,6 +19,12 @@ class VideoSession {
   VideoSession(const VideoSession&) = delete;
   VideoSession& operator=(const VideoSession&) = delete;
 
+  // For a process that ends after its game: SDL is never shut down, and the system frees the
+  // window and the display connection. On X, SDL's shutdown waits for the server's answers on
+  // the second connection it wakes its waits with; a wake-up that reached the server after the
+  // window went comes back as an error, and Xlib then ends the process with status 1.
+  static void keep_until_exit(std::shared_ptr<VideoSession> session);
+
   // The name of SDL's video driver in use ("x11", "wayland", "dummy", ...).
   const std::string& driver() const { return driver_; }
 

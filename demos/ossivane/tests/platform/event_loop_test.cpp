@@ -17,6 +17,7 @@
 
 #include "platform/video_session.hpp"
 #include "support/loop_watchdog.hpp"
+#include "support/child_process.hpp"
 #include "support/sdl_dummy.hpp"
 
 namespace ossivane::platform {
@@ -328,6 +329,25 @@ TEST_F(EventLoopTest, AWindowKeepsSdlRunningAfterItsLoopIsGone) {
   ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), static_cast<Uint32>(SDL_INIT_VIDEO));
   EXPECT_EQ(w->inner_size(), (PixelSize{800, 600}));
   w.reset();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+// The game's end: its loop and window go, SDL stays up for the process's exit. In a child, so
+// that the session kept does not reach the next test.
+TEST(VideoDriver, AGameOverKeepsSdlUpUntilTheProcessEnds) {
+  DummyVideo video;
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  const auto report = testing::report_from_child([] {
+    {
+      EventLoop loop = EventLoop::create().value();
+      std::shared_ptr<GameWindow> w = loop.create_window(attributes(800, 600)).value();
+      w.reset();
+      loop.keep_video_until_exit();
+    }
+    return std::string(SDL_WasInit(SDL_INIT_VIDEO) ? "running" : "shut down");
+  });
+  ASSERT_TRUE(report) << report.error();
+  EXPECT_EQ(*report, "running");
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
