@@ -297,6 +297,16 @@ class DesktopPlay : public ::testing::Test {
     return decode_xwd(*dump);
   }
 
+  // Whether the window comes to show a frame: its pixels are no longer one flat colour.
+  bool shows_a_frame_within(std::chrono::milliseconds limit, std::chrono::milliseconds every = 10ms) {
+    return wait_for(
+        [&] {
+          const auto shot = screenshot();
+          return shot && shows_a_frame(*shot);
+        },
+        limit, every);
+  }
+
   // The next screen: the window's pixels once they differ from the last look's over much of
   // the window and have settled (two shots alike), written for a person to look at.
   pixels::FrameBuffer look(const std::string& name) {
@@ -381,12 +391,7 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   const auto mapped = Clock::now();
   // Off the title's hot regions, so that nothing eases and the idle cycle runs alone.
   xdotool({"mousemove", "--window", window_, std::to_string(kNowhere.x), std::to_string(kNowhere.y)});
-  ASSERT_TRUE(wait_for(
-      [&] {
-        const auto shot = screenshot();
-        return shot && shows_a_frame(*shot);
-      },
-      kPatience, 5ms));
+  ASSERT_TRUE(shows_a_frame_within(kPatience, 5ms));
   const auto first_frame = Clock::now();
   const auto ms = [&](Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t - launched).count();
@@ -520,10 +525,7 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   Child second = std::move(*started);
   window_ = window_of(second.pid());
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(wait_for([&] {
-    const auto shot = screenshot();
-    return shot && shows_a_frame(*shot);
-  }, kPatience));
+  ASSERT_TRUE(shows_a_frame_within(kPatience));
   xdotool({"mousemove", "--window", window_, "960", "40"});
   key("r");
   EXPECT_EQ(second.wait_exit(kPatience), 0) << testing::slurp(scratch_ / "game.err");
@@ -548,10 +550,7 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
     ASSERT_FALSE(window_.empty());
     // The first frame comes after the surface, in the window that stays (screenshot() looks
     // the window up again when the one it has is gone).
-    ASSERT_TRUE(wait_for([&] {
-      const auto shot = screenshot();
-      return shot && shows_a_frame(*shot);
-    }, kPatience));
+    ASSERT_TRUE(shows_a_frame_within(kPatience));
     expect_minimum_size_hint("SDL_FRAMEBUFFER_ACCELERATION=1");
     accelerated.stop();
   }
