@@ -64,18 +64,22 @@ constexpr std::int64_t kSaves = 3;
 constexpr int kTraceRefused = 70;  // the child's status when PTRACE_TRACEME fails
 constexpr unsigned kRoundLimitSeconds = 10;
 
-// The child of one round. Never returns.
+// The child of one round. Never returns. It cannot go through report_from_child, since its
+// tracer must be its parent, but it keeps that helper's guard: an exception ends the child with
+// 1 instead of unwinding into the tests that follow this one.
 [[noreturn]] void save_three_times(const story::Playthrough& written) {
   // A round that hangs ends in SIGALRM, which the tracer passes on: a failure, not a hang.
   ::alarm(kRoundLimitSeconds);
-  story::Playthrough p = written;
-  if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kTraceRefused);
-  ::raise(SIGSTOP);
-  for (std::int64_t m = 0; m < kSaves; ++m) {
-    mark(p, m);
-    story::persist_playthrough(p);
-    if (p.save_error) ::_exit(2);
-  }
+  ossivane::testing::or_exit_in_child([&] {
+    story::Playthrough p = written;
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kTraceRefused);
+    ::raise(SIGSTOP);
+    for (std::int64_t m = 0; m < kSaves; ++m) {
+      mark(p, m);
+      story::persist_playthrough(p);
+      if (p.save_error) ::_exit(2);
+    }
+  });
   // Not exit(): under the sanitizers it runs LeakSanitizer, which refuses to run traced.
   ::_exit(0);
 }

@@ -1,8 +1,11 @@
 #include "story/restore.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "story/gallery_file.hpp"
 #include "story/save_file.hpp"
 #include "story_fixture.hpp"
+#include "support/child_process.hpp"
 
 namespace ossivane::story {
 namespace {
@@ -154,6 +158,7 @@ TEST(LoadSavedGame, RefusedSavesLeaveTheShellAlone) {
     const char* name;
     std::optional<std::string> text;  // none: no file
     std::vector<std::string> chain;   // "@" stands for the save's path
+    bool fifo = false;                // a FIFO with no writer in the save's place
   };
   const auto text_of = [](const SaveFile& s) { return common::json::write_pretty(s); };
   SaveFile schema2 = save_of(state_at("start", 0));
@@ -172,22 +177,36 @@ TEST(LoadSavedGame, RefusedSavesLeaveTheShellAlone) {
        {"el guardado pertenece a otra, no a vigil"}},
       {"node gone", text_of(save_of(state_at("torre", 0))),
        {"el guardado apunta a torre", "nodo inexistente: torre"}},
+      // Opened as any file, it would wait for a writer for ever, and so would the game.
+      {"fifo", std::nullopt, {"no se pudo leer el guardado @", "no es un archivo normal"}, true},
   };
   for (const auto& c : cases) {
     PlayerFolder folder;
-    if (c.text) {
-      fs::create_directories(folder.saves());
-      spit(folder.continue_file(), *c.text);
-    }
-    FakeShell shell;
-    const auto r = load_saved_game(shell);
-    ASSERT_FALSE(r) << c.name;
+    if (c.text || c.fifo) fs::create_directories(folder.saves());
+    if (c.text) spit(folder.continue_file(), *c.text);
+    if (c.fifo) ASSERT_EQ(::mkfifo(folder.continue_file().c_str(), 0644), 0) << std::strerror(errno);
+    // In a child under a limit, so that a load that blocks fails the case instead of hanging.
+    const auto got = ossivane::testing::report_from_child(
+        [] {
+          FakeShell shell;
+          const auto r = load_saved_game(shell);
+          std::string out = fmt::format("calls: {}\n", shell.calls);
+          if (r) return out + "loaded\n";
+          for (const std::string& part : r.error().chain()) out += part + "\n";
+          return out;
+        },
+        std::chrono::seconds(20));
+    ASSERT_TRUE(got) << c.name << ": " << got.error();
     std::vector<std::string> chain = c.chain;
     if (chain[0].ends_with('@')) chain[0].replace(chain[0].size() - 1, 1, folder.continue_file().string());
-    EXPECT_EQ(r.error().chain(), chain) << c.name;
-    EXPECT_EQ(shell.calls, 0) << c.name;
+    std::string expected = "calls: 0\n";
+    for (const std::string& part : chain) expected += part + "\n";
+    EXPECT_EQ(*got, expected) << c.name;
     if (c.text) {
       EXPECT_EQ(slurp(folder.continue_file()), *c.text) << c.name;
+    }
+    if (c.fifo) {
+      EXPECT_TRUE(fs::is_fifo(folder.continue_file())) << c.name;
     }
     EXPECT_FALSE(fs::exists(folder.gallery_file())) << c.name;
   }

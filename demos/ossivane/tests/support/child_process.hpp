@@ -52,22 +52,13 @@ struct ChildReport {
   std::string err;
 };
 
-namespace detail {
-
-inline std::string describe_wait_status(int status) {
-  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-  return "wait status " + std::to_string(status);
-}
-
-// The child's side: runs `work` and writes its text to `report_fd`, never returning. An
-// exception from `work` must not unwind into the test program's own code in the child, which
-// would go on to run the tests after this one: the child prints it and exits with 1.
+// Runs `work` in a child and returns its result. An exception from `work` must not unwind into
+// the test program's own code in the child, which would go on to run the tests after this one:
+// the child prints it and exits with 1.
 template <class Work>
-[[noreturn]] void run_in_child(Work& work, int report_fd) {
-  std::string report;
+decltype(auto) or_exit_in_child(Work&& work) {
   try {
-    report = work();
+    return std::forward<Work>(work)();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "the child's step threw: %s\n", e.what());
     std::fflush(stderr);
@@ -77,6 +68,20 @@ template <class Work>
     std::fflush(stderr);
     ::_exit(1);
   }
+}
+
+namespace detail {
+
+inline std::string describe_wait_status(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  return "wait status " + std::to_string(status);
+}
+
+// The child's side: runs `work` and writes its text to `report_fd`, never returning.
+template <class Work>
+[[noreturn]] void run_in_child(Work& work, int report_fd) {
+  const std::string report = or_exit_in_child(work);
   std::fflush(stderr);  // a captured standard error is complete before the report ends
   std::size_t sent = 0;
   while (sent < report.size()) {
