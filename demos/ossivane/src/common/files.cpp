@@ -72,8 +72,10 @@ Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& p
   return read_into<std::vector<std::uint8_t>>(path, kinds, limit);
 }
 
-Status write_file(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+namespace {
+
+Status write_with(const std::filesystem::path& path, std::string_view bytes, int create_flags) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | create_flags, 0666);
   if (fd < 0) return fail(system_message(errno));
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -88,6 +90,16 @@ Status write_file(const std::filesystem::path& path, std::string_view bytes) {
   }
   if (::close(fd) != 0) return fail(system_message(errno));
   return {};
+}
+
+}  // namespace
+
+Status write_file(const std::filesystem::path& path, std::string_view bytes) {
+  return write_with(path, bytes, O_CREAT | O_TRUNC);
+}
+
+Status write_new_file(const std::filesystem::path& path, std::string_view bytes) {
+  return write_with(path, bytes, O_CREAT | O_EXCL);
 }
 
 std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }

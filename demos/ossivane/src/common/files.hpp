@@ -31,6 +31,9 @@ enum class FileKinds {
 // Writes every byte (creating or truncating the file) and closes it, checking each step; the
 // error is the system's own message.
 [[nodiscard]] Status write_file(const std::filesystem::path& path, std::string_view bytes);
+// The same for a file that must not exist yet: anything at the path, a link included, is
+// "File exists", and no link is followed.
+[[nodiscard]] Status write_new_file(const std::filesystem::path& path, std::string_view bytes);
 
 // A path as text for messages: parts that are not valid UTF-8 show as U+FFFD.
 std::string path_text(const std::filesystem::path& path);

@@ -89,14 +89,27 @@ common::Status write_text_atomically(const fs::path& path, std::string_view text
     }
   }
 
+  // rename() would put a regular file in place of a device, FIFO or socket (/dev/null as root).
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
+      !S_ISDIR(st.st_mode)) {
+    return std::unexpected(
+        Error("no es un archivo normal").context("no se pudo reemplazar " + path_text(path)));
+  }
+
+  // A link at the temporary name would carry the text into the file it reaches, so the name is
+  // removed and made anew; unlink() never removes a folder.
   const fs::path tmp = temporary_path(path);
-  if (auto written = common::write_file(tmp, text); !written) {
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
+    const int e = errno;
+    return system_failure("no se pudo escribir " + path_text(tmp), e);
+  }
+  if (auto written = common::write_new_file(tmp, text); !written) {
     return std::unexpected(std::move(written).error().context("no se pudo escribir " + path_text(tmp)));
   }
 
   // rename() replaces a file atomically, so the old version stays until the new one is in
   // place. A folder at the target is refused here rather than by a confusing rename error.
-  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     return system_failure("no se pudo reemplazar " + path_text(path), EISDIR);
   }

@@ -24,6 +24,7 @@ std::filesystem::path temporary_path(const std::filesystem::path& path);
 
 // Creates the missing folders, writes `text` to the temporary sibling and renames it over
 // the target. The target is never deleted first, so a failure leaves the old file in place.
+// A target that is not a regular file, a link or a folder is refused before anything is written.
 [[nodiscard]] common::Status write_text_atomically(const std::filesystem::path& path, std::string_view text);
 
 // The record in the pretty written form, stored by write_text_atomically.

@@ -98,5 +98,35 @@ TEST(ReadFile, AnyKindReadsAPipeAndRegularOnlyRefusesIt) {
   }
 }
 
+// write_file creates or truncates (an exported storyboard replaces the last one); write_new_file
+// writes only where nothing stands, and never through a link.
+TEST(WriteFile, WhatStandsAtThePath) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& at, const std::filesystem::path& outside)> make;
+    std::string write_file_gives, write_new_file_gives;  // the error, or the file's text afterwards
+  };
+  const Case cases[] = {
+      {"nothing", [](auto&, auto&) {}, "text: new", "text: new"},
+      {"a longer file", [](auto& at, auto&) { testing::spit(at, "older and longer"); }, "text: new",
+       "error: File exists"},
+      {"a dangling link", [](auto& at, auto& outside) { std::filesystem::create_symlink(outside, at); },
+       "text: new", "error: File exists"},
+  };
+  for (const Case& c : cases) {
+    for (const bool new_only : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (new_only ? ", write_new_file" : ", write_file"));
+      TempDir dir;
+      c.make(dir / "f", dir / "outside");
+      const Status r = new_only ? write_new_file(dir / "f", "new") : write_file(dir / "f", "new");
+      EXPECT_EQ(r ? "text: " + testing::slurp(dir / "f") : "error: " + r.error().one_line(),
+                new_only ? c.write_new_file_gives : c.write_file_gives);
+      if (new_only) {
+        EXPECT_FALSE(std::filesystem::exists(dir / "outside"));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ossivane::common

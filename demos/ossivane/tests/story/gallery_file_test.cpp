@@ -1,12 +1,18 @@
 #include "story/gallery_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "common/files.hpp"
 #include "story/playthrough.hpp"
 #include "story_fixture.hpp"
+#include "support/unprivileged.hpp"
 
 namespace ossivane::story {
 namespace {
@@ -94,6 +100,91 @@ TEST(LoadGalleryFile, UnreadableIsEmpty) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "no se pudo reemplazar " + folder.gallery_file().string());
   EXPECT_TRUE(fs::is_directory(folder.gallery_file()));
+}
+
+// The merge writes the file back whole, so a gallery it cannot read must stay as it is; the
+// gallery screen still reads it as the empty gallery. The merge runs as an unprivileged user
+// even when the tests run as root, so that another user's file is refused as a player meets it.
+TEST(WriteGalleryFile, GalleryThatCannotBeReadIsNeverReplaced) {
+  const std::string valid = R"({"format":"ossivane-gallery","schema":1,"unlocked_assets":["cg_old"]})";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"padded past the read limit",
+       [&](const fs::path& g) {
+         spit(g, valid);
+         ASSERT_EQ(::truncate(g.c_str(), static_cast<off_t>(common::kReadLimit) + 1), 0);  // sparse
+       },
+       "archivo demasiado grande: 268435457 bytes (máximo 268435456)"},
+      // The merge runs in a bounded child: a read that opened the fifo would wait for a writer.
+      {"a fifo", [](const fs::path& g) { ASSERT_EQ(::mkfifo(g.c_str(), 0666), 0); },
+       "no es un archivo normal"},
+      // Root's file when the tests run as root; without root, the test's own file that its owner
+      // may not read stands in for it.
+      {"another user's file of mode 0600",
+       [&](const fs::path& g) {
+         spit(g, valid);
+         fs::permissions(g, ::geteuid() == 0 ? fs::perms::owner_read | fs::perms::owner_write
+                                             : fs::perms::none);
+       },
+       common::system_message(EACCES)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerFolder folder;
+    // The gallery's folder goes to the unprivileged user before the gallery is made in it, so
+    // the folder is the player's and the file stays the test's own.
+    testing::UnprivilegedScratch files;
+    testing::UnprivilegedScratch player;
+    const testing::StepReport handed = files.run([] { return std::string(); });
+    if (handed.skipped) GTEST_SKIP() << *handed.skipped;
+    const fs::path g = files / "gallery.json";
+    folder.process().set("OSSIVANE_GALLERY", g.native());
+    c.make(g);
+    struct stat before {};
+    ASSERT_EQ(::lstat(g.c_str(), &before), 0);
+
+    const testing::StepReport step = player.run([&] {
+      const auto loaded = load_gallery_file(g);
+      const auto merged = write_gallery_file(quiet_playthrough());
+      std::string report = loaded && *loaded == GalleryFile{} ? "empty" : "not empty";
+      if (merged) return report + "\nwritten";
+      for (const std::string& m : merged.error().chain()) report += "\n" + m;
+      return report;
+    });
+    if (step.skipped) GTEST_SKIP() << *step.skipped;
+    EXPECT_EQ(step.text, "empty\nno se pudo leer la galería " + g.native() + "\n" + c.cause);
+    struct stat after {};
+    ASSERT_EQ(::lstat(g.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_FALSE(fs::exists(files / "gallery.json.tmp"));
+  }
+}
+
+// Only a path with nothing behind it is the empty gallery to the merge.
+TEST(WriteGalleryFile, AbsentGallery) {
+  PlayerFolder folder;
+  const fs::path dir = folder.saves().parent_path();
+  fs::create_directories(folder.saves());
+
+  // A dangling link is absent: the new file replaces the link, and the link's end stays absent.
+  fs::create_symlink(dir / "nowhere.json", folder.gallery_file());
+  ASSERT_TRUE(write_gallery_file(quiet_playthrough()));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.gallery_file())));
+  EXPECT_EQ(load_gallery_file(folder.gallery_file())->unlocked_assets, (common::OrderedSet{"cg_gate"}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "nowhere.json")));
+
+  // So is a path below a file: the write then fails to make the folder.
+  spit(dir / "blocker", "a file");
+  folder.process().set("OSSIVANE_GALLERY", (dir / "blocker" / "gallery.json").native());
+  const auto r = write_gallery_file(quiet_playthrough());
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "no se pudo crear " + (dir / "blocker").native());
+  EXPECT_EQ(slurp(dir / "blocker"), "a file");
 }
 
 TEST(LoadGalleryFile, Forms) {

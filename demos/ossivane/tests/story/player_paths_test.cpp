@@ -1,7 +1,9 @@
 #include "story/player_paths.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,9 +12,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/files.hpp"
 #include "common/process.hpp"
+#include "support/child_process.hpp"
 #include "support/scratch.hpp"
 #include "support/unprivileged.hpp"
 #include "platform/project_dir.hpp"
@@ -151,6 +155,102 @@ TEST(WriteAtomically, FolderAtTargetFailsAndKeepsEverything) {
   EXPECT_TRUE(fs::is_directory(target));
   EXPECT_EQ(slurp(target / "inside"), "keep");
   EXPECT_EQ(slurp(dir.path() / "gallery.json.tmp"), "new text");
+}
+
+enum class Stands { Nothing, File, LinkToOutside, HardLinkToOutside, EmptyFolder, Fifo, Socket };
+
+void place(Stands what, const fs::path& at, const fs::path& outside, std::string_view text) {
+  switch (what) {
+    case Stands::Nothing: return;
+    case Stands::File: testing::spit(at, text); return;
+    case Stands::LinkToOutside: fs::create_symlink(outside, at); return;
+    case Stands::HardLinkToOutside: fs::create_hard_link(outside, at); return;
+    case Stands::EmptyFolder: fs::create_directory(at); return;
+    case Stands::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); return;
+    case Stands::Socket: {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(fd, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      ASSERT_LT(at.native().size(), sizeof addr.sun_path);
+      at.native().copy(addr.sun_path, sizeof addr.sun_path - 1);
+      ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+      ::close(fd);  // the socket file stays
+      return;
+    }
+  }
+}
+
+// What stands at `p`, without following a link.
+std::string standing(const fs::path& p) {
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) return "nothing";
+  if (S_ISREG(st.st_mode)) return "file: " + slurp(p);
+  if (S_ISLNK(st.st_mode)) return "link";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISSOCK(st.st_mode)) return "socket";
+  return "something else";
+}
+
+// Only a regular file, a link or a folder may stand at the target, and whatever stands at the
+// temporary name is replaced, never written through.
+TEST(WriteAtomically, WhatStandsAtTheTargetAndAtTheTemporaryName) {
+  struct Case {
+    const char* name;
+    Stands target, tmp;
+    std::vector<std::string> error;  // the message chain; empty when the write succeeds
+    std::string target_after, tmp_after;
+  };
+  const std::string refused = "no se pudo reemplazar @";
+  const std::string new_file = "file: new";
+  const Case cases[] = {
+      {"nothing", Stands::Nothing, Stands::Nothing, {}, new_file, "nothing"},
+      {"a file", Stands::File, Stands::Nothing, {}, new_file, "nothing"},
+      {"a link is replaced, not followed", Stands::LinkToOutside, Stands::Nothing, {}, new_file, "nothing"},
+      {"a folder", Stands::EmptyFolder, Stands::Nothing, {refused, common::system_message(EISDIR)}, "folder",
+       new_file},
+      {"a fifo", Stands::Fifo, Stands::Nothing, {refused, "no es un archivo normal"}, "fifo", "nothing"},
+      {"a socket", Stands::Socket, Stands::Nothing, {refused, "no es un archivo normal"}, "socket", "nothing"},
+      {"a stale temporary", Stands::File, Stands::File, {}, new_file, "nothing"},
+      {"a link at the temporary name", Stands::File, Stands::LinkToOutside, {}, new_file, "nothing"},
+      {"a hard link at the temporary name", Stands::File, Stands::HardLinkToOutside, {}, new_file, "nothing"},
+      {"a hard link, no target", Stands::Nothing, Stands::HardLinkToOutside, {}, new_file, "nothing"},
+      {"a folder at the temporary name", Stands::File, Stands::EmptyFolder,
+       {"no se pudo escribir @.tmp", common::system_message(EISDIR)}, "file: old", "folder"},
+      {"a fifo is refused before the temporary is touched", Stands::Fifo, Stands::LinkToOutside,
+       {refused, "no es un archivo normal"}, "fifo", "link"},
+      {"a folder, with a link at the temporary name", Stands::EmptyFolder, Stands::LinkToOutside,
+       {refused, common::system_message(EISDIR)}, "folder", new_file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path target = dir / "gallery.json";
+    const fs::path outside = dir / "elsewhere.json";
+    testing::spit(outside, "outside");
+    place(c.target, target, outside, "old");
+    place(c.tmp, dir / "gallery.json.tmp", outside, "stale");
+    // In a child under a limit: a write that opened the fifo would wait for a reader.
+    const auto got = testing::report_from_child([&] {
+      const auto r = write_text_atomically(target, "new");
+      std::string chain;
+      if (!r) {
+        for (const std::string& m : r.error().chain()) chain += m + "\n";
+      }
+      return chain;
+    });
+    ASSERT_TRUE(got) << got.error();
+    std::string expected;
+    for (std::string m : c.error) {
+      if (const auto at = m.find('@'); at != std::string::npos) m.replace(at, 1, target.native());
+      expected += m + "\n";
+    }
+    EXPECT_EQ(*got, expected);
+    EXPECT_EQ(standing(target), c.target_after);
+    EXPECT_EQ(standing(dir / "gallery.json.tmp"), c.tmp_after);
+    EXPECT_EQ(slurp(outside), "outside");
+  }
 }
 
 TEST(WriteAtomically, ParentIsAFile) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "common/files.hpp"
 #include "common/process.hpp"
+#include "support/child_process.hpp"
 #include "support/scratch.hpp"
 
 namespace ossivane::story {
@@ -161,6 +163,20 @@ TEST_F(SettingsFixture, WriteFailures) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().chain().size(), 1u) << fmt::format("{:#}", r.error());
   EXPECT_TRUE(fs::is_directory(file));
+  fs::remove(file);
+  fs::remove(dir.path() / "settings.json.tmp");
+
+  // A fifo at the target is refused before anything is written, with the bare cause. In a
+  // child under a limit: a write that opened it would wait for a reader.
+  ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0);
+  const auto got = testing::report_from_child([] {
+    const auto refused = write_settings_language(Language::German);
+    return refused ? std::string("written") : fmt::format("{:#}", refused.error());
+  });
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(*got, "no es un archivo normal");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "settings.json.tmp")));
 }
 
 }  // namespace
