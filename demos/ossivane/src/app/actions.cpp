@@ -1,14 +1,12 @@
 #include "app/actions.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/play_starter.hpp"
+#include "common/diagnostic.hpp"
 #include "state/language_grid.hpp"
 #include "story/gallery_file.hpp"
 #include "story/gallery_list.hpp"
@@ -73,7 +71,7 @@ common::Status start_playing(App& app, story::Playthrough playthrough) {
   std::optional<std::string> pending = std::exchange(playthrough.save_error, std::nullopt);
   install_view(app, std::move(view));
   app.playthrough = std::move(playthrough);
-  if (pending) fmt::print(stderr, "autosave no disponible: {}\n", *pending);
+  if (pending) common::diagnose("autosave no disponible: {}\n", *pending);
   app.status_message = std::move(pending);
   app.save_exists = story::has_valid_continue_save();
   app.show_art = false;
@@ -114,7 +112,7 @@ void choose_focused(App& app) {
   if (!app.scene_view || app.choice_focus >= app.scene_view->choices.size()) return;
   const story::SceneChoice chosen = app.scene_view->choices[app.choice_focus];
   if (!chosen.enabled) {
-    fmt::print(stderr, "decisión {} deshabilitada: {}\n", chosen.id,
+    common::diagnose("decisión {} deshabilitada: {}\n", chosen.id,
                chosen.disabled_reason.value_or("condición no cumplida"));
     return;
   }
@@ -122,7 +120,7 @@ void choose_focused(App& app) {
   story::Playthrough& p = *app.playthrough;
   // A choice whose target cannot be entered leaves the playthrough as it was.
   if (auto taken = story::choose(p, app.choice_focus); !taken) {
-    fmt::print(stderr, "falló la decisión {}: {:#}\n", chosen.id, taken.error());
+    common::diagnose("falló la decisión {}: {:#}\n", chosen.id, taken.error());
     return;
   }
   std::optional<std::string> pending = std::exchange(p.save_error, std::nullopt);
@@ -134,7 +132,7 @@ void choose_focused(App& app) {
     return;
   }
   install_view(app, std::move(*view));
-  if (pending) fmt::print(stderr, "autosave no disponible: {}\n", *pending);
+  if (pending) common::diagnose("autosave no disponible: {}\n", *pending);
   app.status_message = std::move(pending);
   app.save_exists = story::has_valid_continue_save();
   if (app.scene_view->ending) {
@@ -155,7 +153,7 @@ void rollback_step(App& app) {
   p.rollback.pop_back();
   auto fitted = story::reconcile_saved_state(p.story, std::move(snapshot));
   if (!fitted) {
-    fmt::print(stderr, "no se pudo retroceder: {:#}\n", fitted.error());
+    common::diagnose("no se pudo retroceder: {:#}\n", fitted.error());
     return;
   }
   p.state = std::move(*fitted);
@@ -167,7 +165,7 @@ void rollback_step(App& app) {
   app.text_revealed = true;  // no typewriter after a step back
   app.reveal_started_at = platform::monotonic_now();
   app.screen = app.scene_view->ending ? Screen::PrologueEnd : Screen::Play;
-  if (pending) fmt::print(stderr, "autosave no disponible tras retroceder: {}\n", *pending);
+  if (pending) common::diagnose("autosave no disponible tras retroceder: {}\n", *pending);
   app.status_message = std::move(pending);
   app.save_exists = story::has_valid_continue_save();
   app.dirty = true;
@@ -176,7 +174,7 @@ void rollback_step(App& app) {
 void refresh_gallery(App& app) {
   auto gallery = unlocked_gallery(app);
   if (!gallery) {
-    fmt::print(stderr, "no se pudo abrir la galería: {:#}\n", gallery.error());
+    common::diagnose("no se pudo abrir la galería: {:#}\n", gallery.error());
     app.gallery_entries.clear();
     app.gallery_total = 0;
     app.gallery_index = 0;
@@ -193,7 +191,7 @@ void set_language(App& app, std::uint64_t grid_position) {
   if (!chosen || *chosen == app.localizer.language) return;
   const std::string_view code = story::language_code(*chosen);
   if (auto saved = switch_language(app, *chosen); !saved) {
-    fmt::print(stderr, "no se pudo guardar el idioma {}: {:#}\n", code, saved.error());
+    common::diagnose("no se pudo guardar el idioma {}: {:#}\n", code, saved.error());
   }
   std::optional<text::FontSet> fonts = text::load_font_set(code);
   if (!fonts) fonts = text::load_font_set("en");
@@ -238,7 +236,7 @@ void activate_resume_choice(App& app) {
       return;
   }
   if (opened) return;
-  fmt::print(stderr, "no se pudo abrir la partida: {:#}\n", opened.error());
+  common::diagnose("no se pudo abrir la partida: {:#}\n", opened.error());
   app.status_message = opened.error().one_line();
   app.save_exists = story::has_valid_continue_save();
   app.dirty = true;

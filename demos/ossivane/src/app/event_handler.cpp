@@ -1,8 +1,5 @@
 #include "app/event_handler.hpp"
 
-#include <fmt/format.h>
-
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -11,6 +8,7 @@
 #include "app/pointer.hpp"
 #include "app/present_window.hpp"
 #include "app/wheel.hpp"
+#include "common/diagnostic.hpp"
 #include "images/image_store.hpp"
 #include "images/picture_table.hpp"
 #include "platform/monotonic_clock.hpp"
@@ -134,8 +132,7 @@ common::Result<bool> relaunch(App& app, platform::LoopControl& loop, const Event
     loop.exit();
     return true;
   }
-  fmt::print(stderr, "no se pudo relanzar el juego: {:#}\n", started.error());
-  std::fflush(stderr);
+  common::diagnose("no se pudo relanzar el juego: {:#}\n", started.error());
   if (hooks.reset) TRY(hooks.reset(app));
   return false;
 }

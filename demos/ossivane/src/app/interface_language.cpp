@@ -1,9 +1,8 @@
 #include "app/interface_language.hpp"
 
-#include <fmt/format.h>
-
-#include <cstdio>
 #include <utility>
+
+#include "common/diagnostic.hpp"
 
 namespace ossivane::app {
 namespace {
@@ -23,7 +22,7 @@ common::Result<story::Localizer> load_interface_localizer(FallbackNotice notice,
   auto localizer = sources.settings();
   if (localizer) return localizer;
   if (notice == FallbackNotice::Print) {
-    fmt::print(stderr, "no se pudo cargar la localización: {:#}\n", localizer.error());
+    common::diagnose("no se pudo cargar la localización: {:#}\n", localizer.error());
   }
   return common::context(spanish_and_english(sources), "el catálogo inglés debe estar incluido");
 }

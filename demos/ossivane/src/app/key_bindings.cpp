@@ -1,13 +1,10 @@
 #include "app/key_bindings.hpp"
 
-#include <fmt/format.h>
-
-#include <cstdio>
-
 #include "app/actions.hpp"
 #include "app/open_gallery.hpp"
 #include "app/play_starter.hpp"
 #include "app/selection_steps.hpp"
+#include "common/diagnostic.hpp"
 #include "screens/options_screen.hpp"
 #include "story/save_file.hpp"
 
@@ -117,8 +114,7 @@ void gallery_key(App& app, KeyCode key) {
 void save_key(App& app) {
   if (app.playthrough) {
     if (const common::Status saved = story::write_save_file(*app.playthrough); !saved) {
-      fmt::print(stderr, "no se pudo guardar: {:#}\n", saved.error());
-      std::fflush(stderr);
+      common::diagnose("no se pudo guardar: {:#}\n", saved.error());
       app.status_message = saved.error().one_line();
     } else {
       app.status_message.reset();
@@ -135,8 +131,7 @@ void play_key(App& app, KeyCode key) {
       return;
     case KeyCode::F9:
       if (const common::Status loaded = load_saved_game(app); !loaded) {
-        fmt::print(stderr, "no se pudo cargar: {:#}\n", loaded.error());
-        std::fflush(stderr);
+        common::diagnose("no se pudo cargar: {:#}\n", loaded.error());
       }
       return;
     case KeyCode::PageDown:

@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
-
+#include "common/diagnostic.hpp"
 #include "story/settings.hpp"
 
 namespace ossivane::story {
@@ -39,7 +38,7 @@ common::Result<Localizer> load_settings_localizer(
   const Language language = read_settings_language();
   auto localizer = load(language);
   if (localizer) return localizer;
-  fmt::print(stderr, "idioma {} no disponible: {:#}\n", language_code(language), localizer.error());
+  common::diagnose("idioma {} no disponible: {:#}\n", language_code(language), localizer.error());
   return load(Language::English);
 }
 

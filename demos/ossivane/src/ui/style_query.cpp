@@ -1,9 +1,9 @@
 #include "ui/style_query.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
+#include "common/diagnostic.hpp"
 #include "common/embedded.hpp"
 #include "common/saturate.hpp"
 #include "platform/project_dir.hpp"
@@ -22,9 +22,7 @@ std::string menu_style_label() {
 StyleSheet parse_menu_style(std::string_view text) {
   auto parsed = style::parse_stylesheet(text);
   if (parsed) return std::move(*parsed);
-  const std::string line =
-      "menu style fallback (" + menu_style_label() + "): " + parsed.error().message() + "\n";
-  std::fputs(line.c_str(), stderr);
+  common::diagnose("menu style fallback ({}): {}\n", menu_style_label(), parsed.error().message());
   return StyleSheet{};
 }
 
