@@ -6,9 +6,12 @@
 #include "app/program.hpp"
 #include "common/process.hpp"
 #include "platform/dpi_awareness.hpp"
+#include "platform/standard_streams.hpp"
 #include "platform/write_signals.hpp"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard stream must not lend its number to one.
+  ossivane::platform::fill_closed_standard_streams();
   ossivane::platform::declare_dpi_awareness();
   // A reader that went away or a file-size limit must give a write error we report, not a
   // silent death.
