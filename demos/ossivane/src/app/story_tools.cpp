@@ -48,10 +48,10 @@ common::Status print_validation_report(const story::StorySummary& summary,
 }
 
 common::Status run_validate_story(const std::optional<std::string>& story_path, std::FILE* out) {
-  const story::StorySummary summary = story::build_story_summary(TRY(load_from_source(story_path)));
-  // The keys come from a second load of the same source.
-  const story::LocalizationKeys keys =
-      story::collect_localization_keys(TRY(load_from_source(story_path)));
+  // One load for the summary and the keys: a story on a pipe can be read only once.
+  const story::Story story = TRY(load_from_source(story_path));
+  const story::StorySummary summary = story::build_story_summary(story);
+  const story::LocalizationKeys keys = story::collect_localization_keys(story);
   return print_validation_report(summary, keys.node_keys, keys.choice_keys, out);
 }
 
