@@ -1,6 +1,7 @@
 #include "app/actions.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -575,6 +576,20 @@ TEST(SetLanguage, UnwritableFolderKeepsTheSwitch) {
   }
   EXPECT_TRUE(app.dirty);
   EXPECT_EQ(slurp(blocker), "a file");
+}
+
+// A FIFO where the settings live is refused whole, and the line names only the cause.
+TEST(SetLanguage, ASettingsFileThatIsNoRegularFileStaysAsItIs) {
+  GameFolder folder;
+  App app = playing();
+  const fs::path fifo = folder.story_file().parent_path() / "settings.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  folder.process().set("OSSIVANE_SETTINGS", fifo.native());
+  const std::string err = stderr_of([&] { set_language(app, 8); });
+  EXPECT_EQ(err, "no se pudo guardar el idioma ko: no es un archivo normal\n");
+  EXPECT_EQ(app.localizer.language, Language::Korean);
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  EXPECT_FALSE(fs::exists(story::temporary_path(fifo)));
 }
 
 TEST(OpenOptions, CursorOnTheLanguageAndTheGalleryFresh) {

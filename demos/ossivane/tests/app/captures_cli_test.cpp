@@ -2,6 +2,7 @@
 // with the game's own decoder and compared with the same state painted in this process.
 #include <sys/stat.h>
 
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,7 +197,7 @@ TEST_F(CaptureCli, AFileSizeLimitFailsTheCaptureAndKeepsTheOldFile) {
   ASSERT_GT(limit, 4096u) << "the picture is too small to tell the two apart";
 
   const RunResult r = run_ossivane({"--capture-title", "shot.png"}, environment(), work_.path(),
-                                   Stdout::Capture, limit);
+                                   {.file_size_limit = limit});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, fmt::format("{}Error: no se pudo guardar la captura shot.png\n\nCaused by:\n"
@@ -250,6 +251,50 @@ TEST_F(CaptureCli, AHugeOrSpecialPlayersFileReadsAsAbsent) {
       fs::remove(c.file);
     }
   }
+}
+
+// Standard error on a full device, or closed: every line meant for it is lost, and each run
+// goes on exactly as when standard error is a file.
+TEST_F(CaptureCli, AStandardErrorThatCannotBeWrittenChangesNothingElse) {
+  const fs::path gallery = inputs_ / "gallery.json";
+  const std::string corrupt = R"({"format": "ossivane-gallery", "schema": 1, "extra": 1})";
+  spit(gallery, corrupt);
+  extra_["OSSIVANE_GALLERY"] = gallery.string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;  // a piece of what standard error gets when it is a file
+    const char* written;  // the file the run leaves in the work folder, if any
+  };
+  const Case cases[] = {
+      // The options screen refreshes the gallery, and prints why it cannot.
+      {{"--capture-options", "o.png", "en"}, "no se pudo abrir la galería: galería corrupta en ", "o.png"},
+      {{"--capture-play", "p.png", "2", "ja"}, "", "p.png"},
+      {{"--headless", "1"}, "", nullptr},
+      {{"--validate-story"}, "", nullptr},
+      // The error report of a failed mode goes the same way.
+      {{"--capture-title", "missing/t.png"}, "Error: no se pudo guardar la captura missing/t.png", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string name = fmt::format("{}", fmt::join(c.args, " "));
+    const RunResult reference = run_ossivane(c.args, environment(), work_.path());
+    EXPECT_NE(reference.err.find(c.err), std::string::npos) << name << ": " << reference.err;
+    const std::string picture = c.written ? slurp(work_ / c.written) : "";
+    if (c.written) {
+      EXPECT_FALSE(picture.empty()) << name;
+    }
+    for (const Stderr sink : {Stderr::Full, Stderr::Closed}) {
+      const std::string what = fmt::format("{} with standard error {}", name,
+                                           sink == Stderr::Full ? "on /dev/full" : "closed");
+      if (c.written) fs::remove(work_ / c.written);
+      const RunResult r = run_ossivane(c.args, environment(), work_.path(), {.err = sink});
+      EXPECT_EQ(r.status, reference.status) << what;
+      EXPECT_EQ(r.out, reference.out) << what;
+      if (c.written) {
+        EXPECT_TRUE(slurp(work_ / c.written) == picture) << what;
+      }
+    }
+  }
+  EXPECT_EQ(slurp(gallery), corrupt);
 }
 
 TEST_F(CaptureCli, AnUnknownLanguageFailsBeforeAnythingIsPaintedOrSaved) {

@@ -216,11 +216,26 @@ class DesktopPlay : public ::testing::Test {
     return env;
   }
 
-  std::optional<Child> launch(const std::vector<std::string>& extra_env = {}) {
+  std::optional<Child> launch(const std::vector<std::string>& extra_env = {}, bool close_err = false) {
     return Child::start({.argv = {OSSIVANE_EXE},
                          .env = game_environment(extra_env),
                          .out = scratch_ / "game.out",
-                         .err = scratch_ / "game.err"});
+                         .err = scratch_ / "game.err",
+                         .close_err = close_err});
+  }
+
+  // New game from the title (through the resume screen when the title has its art).
+  void click_new_game() {
+    images::ImageStore pictures;
+    const images::DecodedImage* overlay =
+        images::load_image(pictures, images::kTitleOverlay, images::ArtVariant::Original);
+    const ui::StyleSheet sheet = ui::load_menu_style();
+    if (overlay) {
+      click(centre(screens::title_hot_regions(overlay->width, overlay->height)[0]));
+      click(centre(screens::resume_rows(screens::resume_rows_box(sheet))[1]));
+    } else {
+      click(centre(screens::title_menu_rows(screens::title_menu_box(sheet))[0]));
+    }
   }
 
   // Runs an X tool to its end (stopped by its pid when it hangs); its standard output.
@@ -452,12 +467,7 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   ASSERT_TRUE(story);
   mirror_ = story::Playthrough{*story, {}, {}, std::nullopt, false};
   ASSERT_TRUE(story::restart_playthrough(*mirror_));
-  if (overlay) {
-    click(centre(regions[0]));
-    click(centre(screens::resume_rows(screens::resume_rows_box(sheet))[1]));
-  } else {
-    click(centre(menu[0]));
-  }
+  click_new_game();
   expect_saved_as_mirror("new game");
 
   // On by Enter to the first node that offers a real choice.
@@ -570,6 +580,32 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
     fmt::print("{}\n", f);
     file << f << "\n";
   }
+}
+
+// Started with standard error closed, the game's files opened later must not take descriptor 2:
+// the autosave's failure line would go into whatever did (the X connection, and the game hung).
+TEST_F(DesktopPlay, AClosedStandardErrorAndAFailingAutosaveStillEndAtEscape) {
+  // The player's folder is a file, so every autosave fails and prints its line.
+  const fs::path not_a_folder = scratch_ / "not-a-folder";
+  testing::spit(not_a_folder, "x");
+  std::optional<Child> started = launch({"OSSIVANE_SAVES=" + not_a_folder.string()}, true);
+  ASSERT_TRUE(started);
+  Child game = std::move(*started);
+  window_ = window_of(game.pid());
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(shows_a_frame_within(kPatience));
+  look("closed_stderr_title");
+  click_new_game();
+  look("closed_stderr_play");
+  for (int i = 0; i < 3; ++i) {
+    click(kNowhere);
+    key("Return");
+  }
+  key("Escape");  // to the title
+  look("closed_stderr_title_again");
+  key("Escape");  // the game ends
+  EXPECT_EQ(game.wait_exit(kPatience), 0);
+  EXPECT_EQ(testing::slurp(not_a_folder), "x");
 }
 
 // A window of our own on this server, in a child so that SDL and the environment stay its own.

@@ -104,7 +104,8 @@ TEST(Headless, RoutesPrintEveryStepAndMarkOnlySuccess) {
   };
   for (const Case& c : cases) {
     const std::string name = fmt::format("{}", fmt::join(c.args, " "));
-    const RunResult r = run_ossivane(c.args, player_environment(player.path()), work.path(), c.sink);
+    const RunResult r =
+        run_ossivane(c.args, player_environment(player.path()), work.path(), {.out = c.sink});
     EXPECT_EQ(r.out, c.out) << name;
     if (c.error.empty()) {
       EXPECT_EQ(r.status, 0) << name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../story/story_fixture.hpp"
+#include "common/embedded.hpp"
 #include "run_ossivane.hpp"
 #include "story/catalog.hpp"
 #include "story/image_plan.hpp"
@@ -40,10 +41,10 @@ class CliTest : public ::testing::Test {
     return p;
   }
   RunResult run(const std::vector<std::string>& args, std::map<std::string, std::string> extra = {},
-                Stdout mode = Stdout::Capture) {
+                Streams streams = {}) {
     auto env = player_environment(player_.path());
     env.merge(extra);
-    return run_ossivane(args, env, work_.path(), mode);
+    return run_ossivane(args, env, work_.path(), streams);
   }
   void TearDown() override { EXPECT_EQ(listing(player_.path()), std::vector<std::string>{}); }
 
@@ -231,6 +232,43 @@ TEST_F(CliTest, ValidationPassesAndNamesAMissingChoice) {
             fmt::format("{}Error: en carece de la selección {}.zz_untranslated\n", kBanner, *key));
 }
 
+// Validation reads its story once, so a story on a pipe gives the report it gives from a file;
+// a closed standard input read by name is an empty story.
+TEST_F(CliTest, ValidationReadsAStoryFromAPipe) {
+  const auto bytes = embedded::find(embedded::story_documents(), "prologue.json");
+  ASSERT_TRUE(bytes);
+  const std::string text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  spit(work_ / "prologue.json", text);
+  const RunResult from_file = run({"--validate-story", "prologue.json"});
+  ASSERT_EQ(from_file.status, 0) << from_file.err;
+  ASSERT_NE(from_file.out.find("localización: 11 idiomas"), std::string::npos) << from_file.out;
+
+  const Streams piped{.in = Stdin::Pipe, .input = text};
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+  };
+  const Case cases[] = {
+      {{"--validate-story", "/dev/stdin"}, {}},
+      {{"--validate-story", "--story", "/dev/stdin"}, {}},
+      {{"--validate-story"}, {{"OSSIVANE_STORY", "/dev/stdin"}}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = fmt::format("{}", fmt::join(c.args, " "));
+    const RunResult r = run(c.args, c.env, piped);
+    EXPECT_EQ(r.status, 0) << name;
+    EXPECT_EQ(r.err, kBanner) << name;
+    EXPECT_EQ(r.out, from_file.out) << name;
+  }
+
+  const RunResult closed = run({"--validate-story", "/dev/stdin"}, {}, {.in = Stdin::Closed});
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.out, "");
+  EXPECT_EQ(closed.err, fmt::format("{}Error: JSON inválido en /dev/stdin\n\nCaused by:\n"
+                                    "    EOF while parsing a value at line 1 column 0\n",
+                                    kBanner));
+}
+
 TEST_F(CliTest, ExportWritesTheStoryboardCreatingItsFolders) {
   const StoryDocument d = fixture::document();
   const fs::path a = add_story("a.json", d);
@@ -281,7 +319,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure) {
   };
   for (const auto& [sink, message] : sinks) {
     for (const auto& args : modes) {
-      const RunResult r = run(args, {}, sink);
+      const RunResult r = run(args, {}, {.out = sink});
       EXPECT_EQ(r.status, 1) << args.front() << " " << message;
       EXPECT_EQ(r.err, fmt::format("{}Error: no se pudo escribir en la salida estándar\n\n"
                                    "Caused by:\n    {}\n",

@@ -58,6 +58,7 @@ class Child {
     std::vector<std::string> env;
     fs::path out = "/dev/null";  // appended to
     fs::path err = "/dev/null";
+    bool close_err = false;  // started with standard error closed instead
     int keep_fd = -1;  // given to the child as descriptor 3
   };
 
@@ -66,7 +67,11 @@ class Child {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, s.out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, s.err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (s.close_err) {
+      posix_spawn_file_actions_addclose(&actions, 2);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 2, s.err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    }
     if (s.keep_fd >= 0) posix_spawn_file_actions_adddup2(&actions, s.keep_fd, 3);
     std::vector<std::string> argv_text = s.argv;
     std::vector<std::string> env_text = s.env;

@@ -184,7 +184,9 @@ TEST(LoadSavedGame, RefusedSavesLeaveTheShellAlone) {
     PlayerFolder folder;
     if (c.text || c.fifo) fs::create_directories(folder.saves());
     if (c.text) spit(folder.continue_file(), *c.text);
-    if (c.fifo) ASSERT_EQ(::mkfifo(folder.continue_file().c_str(), 0644), 0) << std::strerror(errno);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(folder.continue_file().c_str(), 0644), 0) << std::strerror(errno);
+    }
     // In a child under a limit, so that a load that blocks fails the case instead of hanging.
     const auto got = ossivane::testing::report_from_child(
         [] {
