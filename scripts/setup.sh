@@ -50,9 +50,11 @@ install_missing() {
 }
 
 # Once build.ninja is there, the build re-runs CMake itself when a CMakeLists or a globbed
-# folder changes; a failed configure can leave CMakeCache.txt without build.ninja.
+# folder changes; a failed configure can leave CMakeCache.txt without build.ninja. A build/
+# configured by hand as another type is configured again, so what is built is Release.
 configure() {
-  if [ -f "$BUILD_DIR/build.ninja" ] && [ "$INSTALLED_NOW" -eq 0 ]; then
+  if [ -f "$BUILD_DIR/build.ninja" ] && [ "$INSTALLED_NOW" -eq 0 ] &&
+    grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
     return 0
   fi
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
