@@ -269,7 +269,8 @@ TEST_F(CaptureCli, AStandardErrorThatCannotBeWrittenChangesNothingElse) {
       // The options screen refreshes the gallery, and prints why it cannot.
       {{"--capture-options", "o.png", "en"}, "no se pudo abrir la galería: galería corrupta en ", "o.png"},
       {{"--capture-play", "p.png", "2", "ja"}, "", "p.png"},
-      {{"--headless", "1"}, "", nullptr},
+      // Not --headless: its marker is the project folder's one, which the headless test owns.
+      {{"--image-plan"}, "", nullptr},
       {{"--validate-story"}, "", nullptr},
       // The error report of a failed mode goes the same way.
       {{"--capture-title", "missing/t.png"}, "Error: no se pudo guardar la captura missing/t.png", nullptr},
