@@ -113,7 +113,7 @@ void choose_focused(App& app) {
   const story::SceneChoice chosen = app.scene_view->choices[app.choice_focus];
   if (!chosen.enabled) {
     common::diagnose("decisión {} deshabilitada: {}\n", chosen.id,
-               chosen.disabled_reason.value_or("condición no cumplida"));
+                     chosen.disabled_reason.value_or("condición no cumplida"));
     return;
   }
   if (!app.playthrough) return;
