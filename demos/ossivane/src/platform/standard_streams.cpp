@@ -11,14 +11,9 @@ void fill_closed_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // Write-only for standard input: a closed one opened by name (/dev/stdin) then reads as
-    // empty, and reading descriptor 0 itself still fails. Read-only for the two outputs.
-    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-    if (opened < 0) return;
-    // The lower descriptors are open by now, so the lowest free number is this one.
-    if (opened != fd) {
-      ::dup2(opened, fd);
-      ::close(opened);
-    }
+    // empty, and reading descriptor 0 itself still fails. Read-only for the two outputs. The
+    // lower descriptors are open by now, so open() takes this number, the lowest free one.
+    if (::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) < 0) return;
   }
 }
 
