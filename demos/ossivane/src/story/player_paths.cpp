@@ -91,8 +91,8 @@ common::Status write_text_atomically(const fs::path& path, std::string_view text
 
   // rename() would put a regular file in place of a device, FIFO or socket (/dev/null as root).
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
-      !S_ISDIR(st.st_mode)) {
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode)) {
     return std::unexpected(
         Error("no es un archivo normal").context("no se pudo reemplazar " + path_text(path)));
   }
@@ -109,8 +109,9 @@ common::Status write_text_atomically(const fs::path& path, std::string_view text
   }
 
   // rename() replaces a file atomically, so the old version stays until the new one is in
-  // place. A folder at the target is refused here rather than by a confusing rename error.
-  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  // place. A folder at the target is refused here, with the new text kept in the temporary
+  // file, rather than by a confusing rename error.
+  if (exists && S_ISDIR(st.st_mode)) {
     return system_failure("no se pudo reemplazar " + path_text(path), EISDIR);
   }
 
