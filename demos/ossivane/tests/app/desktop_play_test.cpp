@@ -224,6 +224,17 @@ class DesktopPlay : public ::testing::Test {
                          .close_err = close_err});
   }
 
+  // Starts the game and waits for its window and the window's first frame; none when any of
+  // them does not come (the game is then stopped).
+  std::optional<Child> launch_shown(const std::vector<std::string>& extra_env = {},
+                                    bool close_err = false) {
+    std::optional<Child> started = launch(extra_env, close_err);
+    if (!started) return std::nullopt;
+    window_ = window_of(started->pid());
+    if (window_.empty() || !shows_a_frame_within(kPatience)) return std::nullopt;
+    return started;
+  }
+
   // New game from the title (through the resume screen when the title has its art).
   void click_new_game() {
     images::ImageStore pictures;
@@ -530,12 +541,9 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   EXPECT_TRUE(fs::exists(settings_file_));
 
   // R starts a new instance, our child once the old one has ended with 0; Escape ends it.
-  started = launch();
-  ASSERT_TRUE(started);
+  started = launch_shown();
+  ASSERT_TRUE(started) << testing::slurp(scratch_ / "game.err");
   Child second = std::move(*started);
-  window_ = window_of(second.pid());
-  ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(shows_a_frame_within(kPatience));
   xdotool({"mousemove", "--window", window_, "960", "40"});
   key("r");
   EXPECT_EQ(second.wait_exit(kPatience), 0) << testing::slurp(scratch_ / "game.err");
@@ -553,14 +561,11 @@ TEST_F(DesktopPlay, FromTheTitleToThePrologueEndAndAgainAfterARestart) {
   // The player's choice of SDL's accelerated framebuffer: SDL replaces the X window when it
   // makes the first surface, so a minimum size set before then is lost with the old window.
   {
-    started = launch({"SDL_FRAMEBUFFER_ACCELERATION=1"});
-    ASSERT_TRUE(started);
-    Child accelerated = std::move(*started);
-    window_ = window_of(accelerated.pid());
-    ASSERT_FALSE(window_.empty());
     // The first frame comes after the surface, in the window that stays (screenshot() looks
     // the window up again when the one it has is gone).
-    ASSERT_TRUE(shows_a_frame_within(kPatience));
+    started = launch_shown({"SDL_FRAMEBUFFER_ACCELERATION=1"});
+    ASSERT_TRUE(started) << testing::slurp(scratch_ / "game.err");
+    Child accelerated = std::move(*started);
     expect_minimum_size_hint("SDL_FRAMEBUFFER_ACCELERATION=1");
     accelerated.stop();
   }
@@ -588,12 +593,9 @@ TEST_F(DesktopPlay, AClosedStandardErrorAndAFailingAutosaveStillEndAtEscape) {
   // The player's folder is a file, so every autosave fails and prints its line.
   const fs::path not_a_folder = scratch_ / "not-a-folder";
   testing::spit(not_a_folder, "x");
-  std::optional<Child> started = launch({"OSSIVANE_SAVES=" + not_a_folder.string()}, true);
+  std::optional<Child> started = launch_shown({"OSSIVANE_SAVES=" + not_a_folder.string()}, true);
   ASSERT_TRUE(started);
   Child game = std::move(*started);
-  window_ = window_of(game.pid());
-  ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(shows_a_frame_within(kPatience));
   look("closed_stderr_title");
   click_new_game();
   look("closed_stderr_play");
