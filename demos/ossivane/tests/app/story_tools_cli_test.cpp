@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "../story/story_fixture.hpp"
-#include "common/embedded.hpp"
 #include "run_ossivane.hpp"
 #include "story/catalog.hpp"
 #include "story/image_plan.hpp"
 #include "story/localization_keys.hpp"
 #include "story/story_summary.hpp"
+#include "story/story.hpp"
 #include "story/storyboard.hpp"
 
 namespace ossivane::app {
@@ -235,9 +235,8 @@ TEST_F(CliTest, ValidationPassesAndNamesAMissingChoice) {
 // Validation reads its story once, so a story on a pipe gives the report it gives from a file;
 // a closed standard input read by name is an empty story.
 TEST_F(CliTest, ValidationReadsAStoryFromAPipe) {
-  const auto bytes = embedded::find(embedded::story_documents(), "prologue.json");
-  ASSERT_TRUE(bytes);
-  const std::string text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  const std::string text(story::embedded_story_document());
+  ASSERT_FALSE(text.empty());
   spit(work_ / "prologue.json", text);
   const RunResult from_file = run({"--validate-story", "prologue.json"});
   ASSERT_EQ(from_file.status, 0) << from_file.err;
